@@ -3,6 +3,7 @@
 // graphics system's set-up, the gouraud subdivision and the TMD sorters, with
 // their guest callees mocked and the real GTE.
 #include <cmath>
+#include <map>
 
 #include "packets.h"
 #include "rf_harness.h"
@@ -316,6 +317,80 @@ TEST_F(MainC, RequestRunsAtOnceOnlyWhenEverythingIsIdle) {
   }
 }
 
+// Both paths whole: every call with its arguments and sp in order, every
+// word of the ring (the slots beside the written one included), the saved
+// mask, the record of the last request run at once, and the write index's wrap.
+TEST_F(MainC, RequestPathsCallAndStoreEverythingInOrder) {
+  constexpr u32 ROUTINE = 0x80073000, PARAM = 0x80100000, ARG = 0x77, MASKW = 0x8004E49C, LAST = 0x8004E484;
+  constexpr u32 SET_ALARM = 0x8002C1E4, INTR = 0x8003C190, DMACB = 0x8003C074, RUN = 0x8002BC54;
+  for (u32 i = 0; i < 21; i++) rf_wr32(PARAM + 4 * i, 0x1000 + 3 * i);
+  struct {
+    const char *what;
+    u8 on;
+    u32 wr, rd, len, words, v0;
+  } cases[] = {
+      {"at once", 0, 62, 60, 20, 0, 0},
+      {"queued", 1, 62, 60, 20, 5, 3},
+      {"queued at the last slot", 1, 63, 10, 7, 1, 54},
+      {"queued without a copy", 1, 0, 2, 0, 0, 63},
+  };
+  for (auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool now = c.on == 0;
+    rf_mocks().clear();
+    rf_calls.clear();
+    for (u32 i = 0; i < 6144; i += 4) rf_wr32(QUEUE + i, 0xCCCCCCCC);
+    for (u32 a = 0x8004E480; a < 0x8004E4B0; a += 4)
+      if (a != QWR && a != QRD) rf_wr32(a, 0xDDDDDDDD);
+    rf_wr32(0x8004E480, DPCR);
+    rf_mock(SET_ALARM);
+    rf_mock(0x8002C218, {0});
+    rf_mock(INTR, {0x55, 0x66});
+    rf_mock(DMACB);
+    rf_mock(RUN);
+    rf_mock(ROUTINE);
+    rf_wr8(0x8004E391, c.on);
+    rf_wr32(QWR, c.wr);
+    rf_wr32(QRD, c.rd);
+    rf_wr32(0x8004E398, 0);
+    rf_args({ROUTINE, PARAM, c.len, ARG});
+    rf_io_script = {{GP1, {0x04000000}}};
+    rf_io_begin();
+    EXPECT_EQ(rf_call("gpu_addque2"), c.v0);
+    rf_io_end();
+    std::vector<std::vector<u32>> want;  // callee, a0, a1
+    if (now)
+      want = {{SET_ALARM}, {INTR, 0}, {ROUTINE, PARAM, ARG}, {INTR, 0x55}};
+    else
+      want = {{SET_ALARM}, {INTR, 0}, {DMACB, 2, RUN}, {INTR, 0x55}, {RUN}};
+    ASSERT_EQ(rf_calls.size(), want.size());
+    for (size_t k = 0; k < want.size(); k++) {
+      EXPECT_EQ(rf_calls[k].addr, want[k][0]) << k;
+      for (size_t j = 1; j < want[k].size(); j++) EXPECT_EQ(rf_calls[k].a[j - 1], want[k][j]) << k << " a" << j - 1;
+      EXPECT_EQ(rf_calls[k].sp, RF_SP) << k;
+    }
+    EXPECT_EQ(rf_rd32(MASKW), 0x55u);
+    EXPECT_EQ(rf_rd32(0x8004E398), 1u);
+    EXPECT_EQ(rf_rd32(QWR), now ? c.wr : (c.wr + 1) & 63);
+    EXPECT_EQ(rf_rd32(QRD), c.rd);
+    const std::vector<u32> last = now ? std::vector<u32>{ROUTINE, PARAM, ARG} : std::vector<u32>(3, 0xDDDDDDDD);
+    EXPECT_EQ((std::vector<u32>{rf_rd32(LAST), rf_rd32(LAST + 4), rf_rd32(LAST + 8)}), last);
+    EXPECT_EQ(rf_rd32(LAST + 12), 0xDDDDDDDDu);
+    const u32 slot = QUEUE + 96 * c.wr;
+    for (u32 a = QUEUE; a < QUEUE + 6144; a += 4) {
+      u32 w = 0xCCCCCCCC;
+      if (!now && a >= slot && a < slot + 96) {
+        const u32 o = a - slot;
+        if (o == 0) w = ROUTINE;
+        else if (o == 4) w = c.len ? slot + 12 : PARAM;
+        else if (o == 8) w = ARG;
+        else if (o >= 12 && (o - 12) / 4 < c.words) w = 0x1000 + 3 * ((o - 12) / 4);
+      }
+      ASSERT_EQ(rf_rd32(a), w) << "ring word +" << a - QUEUE;
+    }
+  }
+}
+
 TEST_F(MainC, FullRingTimesOutWithoutWriting) {
   rf_mock(0x8002C1E4);
   RfMock &alarm = rf_mock(0x8002C218, {0, 0, 1});
@@ -510,6 +585,91 @@ TEST_F(MainC, ResetAndVersionProbe) {
   }
 }
 
+// Every mode of the reset (bit 3 ignored by the class, kept in the version
+// probe's argument): each call with all its arguments and sp in order, every
+// register access, and the saved mask.
+TEST_F(MainC, ResetEveryModeCallsAndRegisterAccessesInOrder) {
+  RfMock &mask = rf_mock(0x8003C190, {0x1234, 0x9999});
+  rf_mock(0x8002C460);
+  RfMock &version = rf_mock(0x8002C384, {3});
+  const std::vector<RfIo> full = {W(CHCR2, 0x401), Rd(DPCR, 0x00F0F000), W(DPCR, 0x00F0F800), W(GP1, 0)};
+  const std::vector<RfIo> ack = {W(CHCR2, 0x401), Rd(DPCR, 0x00F0F000), W(DPCR, 0x00F0F800), W(GP1, 0x02000000),
+                                 W(GP1, 0x01000000)};
+  for (u32 mode : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 0xDu, 0xBu}) {
+    SCOPED_TRACE(testing::Message() << "mode " << mode);
+    const u32 m = mode & 7;
+    for (RfMock &k : rf_mocks()) k.calls.clear();
+    rf_calls.clear();
+    mask.results = {0x1234, 0x9999};
+    rf_wr32(QWR, 5);
+    rf_wr32(QRD, 7);
+    rf_wr32(0x8004E4A4, 0xDEADBEEF);
+    rf_io_script = {{DPCR, {0x00F0F000}}};
+    rf_io_begin();
+    rf_args({mode});
+    EXPECT_EQ(rf_call("gpu_lib_reset"), m == 0 ? 3u : 0u);
+    EXPECT_EQ(rf_io_log(), m == 0 || m == 5 ? full : m == 1 || m == 3 ? ack : std::vector<RfIo>{});
+    rf_io_end();
+    struct Want {
+      u32 addr, a0, a1, a2;
+    };
+    std::vector<Want> want = {{0x8003C190, 0, 0, 0}};
+    if (m == 0 || m == 5) {
+      want.push_back({0x8002C460, 0x80054E44, 0, 256});
+      want.push_back({0x8002C460, QUEUE, 0, 6144});
+    }
+    want.push_back({0x8003C190, 0x1234, 0, 0});
+    if (m == 0) want.push_back({0x8002C384, mode, 0, 0});
+    ASSERT_EQ(rf_calls.size(), want.size());
+    for (size_t i = 0; i < want.size(); i++) {
+      const RfCall &k = rf_calls[i];
+      EXPECT_EQ(k.addr, want[i].addr) << i;
+      EXPECT_EQ(k.a[0], want[i].a0) << i;
+      EXPECT_EQ(k.sp, RF_SP) << i;
+      if (want[i].addr == 0x8002C460) {
+        EXPECT_EQ(k.a[1], want[i].a1) << i;
+        EXPECT_EQ(k.a[2], want[i].a2) << i;
+      }
+    }
+    EXPECT_EQ(rf_rd32(0x8004E4A4), 0x1234u) << "the mask of the first call is kept";
+    EXPECT_EQ(rf_rd32(QWR), 0u);
+    EXPECT_EQ(rf_rd32(QRD), 0u);
+    EXPECT_EQ(version.calls.size(), m == 0 ? 1u : 0u);
+  }
+}
+
+// The probe at each side of its figures: only the answer's low 24 bits are
+// compared with 2, only GPUSTAT's low 14 bits go back in the draw-mode word,
+// and the second GPUSTAT read (after the GP0 read) decides bit 12.
+TEST_F(MainC, VersionProbeMasksEachAnswerAndRereadsTheStatus) {
+  struct {
+    u32 mode, answer;
+    std::vector<u32> stat;
+    u32 want;
+    std::vector<RfIo> io;
+  } probes[] = {
+      {0, 0xFF000002, {0}, 3, {W(GP1, 0x10000007), Rd(GP0, 0xFF000002)}},
+      {0x18, 0x7F000002, {0}, 4, {W(GP1, 0x10000007), Rd(GP0, 0x7F000002), W(GP1, 0x09000001)}},
+      {0, 3, {0xFFFFEFFF, 0x1000}, 1,
+       {W(GP1, 0x10000007), Rd(GP0, 3), Rd(GP1, 0xFFFFEFFF), W(GP0, 0xE1003FFF), Rd(GP0, 0), Rd(GP1, 0x1000)}},
+      {0, 0x102, {0x1000, 0xFFFFEFFF}, 0,
+       {W(GP1, 0x10000007), Rd(GP0, 0x102), Rd(GP1, 0x1000), W(GP0, 0xE1001000), Rd(GP0, 0), Rd(GP1, 0xFFFFEFFF)}},
+      {7, 6, {0, 0x1000}, 1,
+       {W(GP1, 0x10000007), Rd(GP0, 6), Rd(GP1, 0), W(GP0, 0xE1001000), Rd(GP0, 0), Rd(GP1, 0x1000)}},
+      {0xF, 0, {0x0234, 0x1000}, 2,
+       {W(GP1, 0x10000007), Rd(GP0, 0), Rd(GP1, 0x0234), W(GP0, 0xE1001234), Rd(GP0, 0), Rd(GP1, 0x1000),
+        W(GP1, 0x20000504)}},
+  };
+  for (auto &p : probes) {
+    rf_io_script = {{GP0, {p.answer, 0}}, {GP1, p.stat}};
+    rf_io_begin();
+    rf_args({p.mode});
+    EXPECT_EQ(rf_call("gpu_version"), p.want) << std::hex << p.mode << " " << p.answer;
+    EXPECT_EQ(rf_io_log(), p.io) << std::hex << p.mode << " " << p.answer;
+    rf_io_end();
+  }
+}
+
 TEST_F(MainC, ResetGraphKeepsTheGpuInModeThree) {
   rf_mock(0x80044D50);
   rf_mock(0x8002C460, {}, [](RfMock &) {
@@ -670,6 +830,29 @@ TEST_F(MainC, CornerAndOffsetWords) {
     rf_args({(u32)c.x, (u32)c.y});
     EXPECT_EQ(rf_call(c.fn), c.want) << c.fn << " type " << (int)c.type << " " << c.x << "," << c.y;
   }
+  // Each side of both clamps, the arguments' low halfwords only, and each
+  // layout's field widths where the VRAM limits let them show.
+  struct {
+    const char *fn;
+    u8 type;
+    u32 x, y;
+    s16 vw, vh;
+    u32 want;
+  } more[] = {
+      {"get_cs", 0, 1023, 511, 1024, 512, 0xE307FFFF}, {"get_cs", 0, 1024, 512, 1024, 512, 0xE307FFFF},
+      {"get_ce", 0, 1022, 510, 1024, 512, 0xE407FBFE}, {"get_ce", 0, 0xFFFFFFFF, 0, 1024, 512, 0xE4000000},
+      {"get_cs", 0, 0x10005, 0x2000A, 1024, 512, 0xE3002805}, {"get_ce", 3, 0x8005, 7, 1024, 512, 0xE4001C00},
+      {"get_ce", 2, 2000, 1000, 2048, 1024, 0xE43E87D0}, {"get_cs", 1, 2048, 1024, 2048, 1024, 0xE33FF7FF},
+      {"get_ofs", 0, 0x955, 0xAAA, 1024, 512, 0xE5155155}, {"get_ofs", 1, 0x1955, 0x1AAA, 1024, 512, 0xE5AAA955},
+      {"get_ofs", 4, 0x800, 0x800, 1024, 512, 0xE5000000},
+  };
+  for (auto &c : more) {
+    rf_wr8(0x8004E390, c.type);
+    rf_wr16(0x8004E394, (u16)c.vw);
+    rf_wr16(0x8004E396, (u16)c.vh);
+    rf_args({c.x, c.y});
+    EXPECT_EQ(rf_call(c.fn), c.want) << c.fn << " type " << (int)c.type << " " << std::hex << c.x << "," << c.y;
+  }
 }
 
 TEST_F(MainC, DisplayEnvironmentSendsOnlyWhatChanged) {
@@ -708,6 +891,38 @@ TEST_F(MainC, DisplayEnvironmentSendsOnlyWhatChanged) {
   ASSERT_EQ(ctl.calls.size(), 3u);
   EXPECT_EQ(ctl.calls[1].a[0], 0x06000000u + ((580u << 12) & 0xFFF000) + (500 & 0xFFE));
   EXPECT_EQ(ctl.calls[2].a[0], 0x07000000u + ((312u << 10) & 0xFFC00) + 310);
+}
+
+// The display environment reports itself first, from debug level 2 up (the
+// level an unsigned byte), through the print routine the library names.
+TEST_F(MainC, DisplayEnvironmentDebugMessageFromLevelTwo) {
+  const u32 ENV = 0x80100000, CTL = 0x80074000, PRINT2 = 0x80070100;
+  rf_wr32(ROUTINES + 16, CTL);
+  rf_mock(CTL);
+  rf_mock(0x8003CB0C, {0});
+  rf_mock(0x80044D10);
+  RfMock &p1 = rf_mock(PRINT);
+  RfMock &p2 = rf_mock(PRINT2);
+  for (u8 level : {0, 1, 2, 3, 0x80, 0xFF}) {
+    SCOPED_TRACE(testing::Message() << "level " << (int)level);
+    for (u32 i = 0; i < 20; i++) rf_wr8(0x8004E3FC + i, 0xFF);
+    rf_wr8(0x8004E392, level);
+    rf_wr32(0x8004E38C, level == 3 ? PRINT2 : PRINT);
+    p1.calls.clear();
+    p2.calls.clear();
+    rf_calls.clear();
+    rf_args({ENV});
+    EXPECT_EQ(rf_call("PutDispEnv"), ENV);
+    const RfMock &p = level == 3 ? p2 : p1;
+    EXPECT_EQ(p1.calls.size() + p2.calls.size(), level >= 2 ? 1u : 0u);
+    if (level >= 2) {
+      ASSERT_EQ(p.calls.size(), 1u);
+      EXPECT_EQ(rf_calls[0].addr, level == 3 ? PRINT2 : PRINT) << "reported before anything is sent";
+      EXPECT_EQ(p.calls[0].a[0], 0x800115ACu);
+      EXPECT_EQ(p.calls[0].a[1], ENV);
+      EXPECT_EQ(p.calls[0].sp, RF_SP);
+    }
+  }
 }
 
 // The screen ranges on each side of every figure: the horizontal start's
@@ -823,6 +1038,51 @@ TEST_F(MainC, DisplayModeWordAndStartAtEveryFigure) {
   }
 }
 
+// The video mode is asked again for the mode word and stored again: the
+// ranges follow the first answer, the mode word and its height figure the
+// second, and a mode word sent alone stores its own answer.
+TEST_F(MainC, DisplayModeWordTakesTheVideoModeAskedForIt) {
+  const u32 ENV = 0x80100000, CTL = 0x80074000;
+  rf_wr32(ROUTINES + 16, CTL);
+  RfMock &ctl = rf_mock(CTL);
+  RfMock &video = rf_mock(0x8003CB0C);
+  rf_mock(0x80044D10, {}, [](RfMock &) {
+    for (u32 i = 0; i < zel_mach->cpu.r[6]; i++) rf_wr8(zel_mach->cpu.r[4] + i, rf_rd8(zel_mach->cpu.r[5] + i));
+  });
+  struct {
+    std::vector<u32> answers;
+    std::vector<u32> words;
+    u8 stored;
+  } cases[] = {
+      {{0, 1}, {0x05000000, 0x06C60260, 0x07040010, 0x08000009}, 1},
+      {{1, 0}, {0x05000000, 0x06C60260, 0x07040C13, 0x08000025}, 0},
+  };
+  for (auto &c : cases) {
+    for (u32 i = 0; i < 20; i++) rf_wr8(0x8004E3FC + i, 0xFF);
+    for (u32 i = 0; i < 20; i++) rf_wr8(ENV + i, 0);
+    rf_wr16(ENV + 4, 320);
+    rf_wr16(ENV + 6, 260);
+    video.results = c.answers;
+    video.calls.clear();
+    ctl.calls.clear();
+    rf_args({ENV});
+    rf_call("PutDispEnv");
+    EXPECT_EQ(args0(ctl), c.words) << c.answers[0];
+    EXPECT_EQ(video.calls.size(), 2u);
+    EXPECT_EQ(rf_rd8(ENV + 18), c.stored);
+  }
+  // The mode word alone (the interlace flag changed), with the machine now PAL.
+  rf_wr8(ENV + 16, 1);
+  video.results = {1};
+  video.calls.clear();
+  ctl.calls.clear();
+  rf_args({ENV});
+  rf_call("PutDispEnv");
+  EXPECT_EQ(args0(ctl), (std::vector<u32>{0x05000000, 0x08000029}));
+  EXPECT_EQ(video.calls.size(), 1u);
+  EXPECT_EQ(rf_rd8(ENV + 18), 1);
+}
+
 // What each change sends after a first full send: the mode word alone for
 // the flags word or the display area, the ranges alone for the screen area.
 TEST_F(MainC, DisplayEnvironmentResendsEachPartOnItsOwnChange) {
@@ -880,9 +1140,18 @@ TEST_F(MainC, DrawEnvironmentFillForms) {
       {64, 16, 256, 240, 5, 5, 1, 0x02030201, (16u << 16) | 64, (240u << 16) | 256, 9},
       {8, 16, 64, 240, 100, 7, 1, 0x60030201, (9u << 16) | (u16)-92, (240u << 16) | 64, 9},
       {0, 0, 320, 240, 0, 0, 0, 0xAAAAAAAA, 0xAAAAAAAA, 0xAAAAAAAA, 6},
+      // each side of both clamps: negative sizes give 0, the limits minus one stay
+      {0, 0, -4, -2, 3, 3, 1, 0x02030201, 0, 0, 9},
+      {0, 0, 1023, 511, 0, 0, 1, 0x60030201, 0, (511u << 16) | 1023, 9},
+      {0, 0, 1024, 512, 0, 0, 1, 0x60030201, 0, (511u << 16) | 1023, 9},
+      {128, 4, 1022, 510, 0, 0, 1, 0x60030201, (4u << 16) | 128, (510u << 16) | 1022, 9},
+      {40, 3, 100, 20, 1, 0, 1, 0x60030201, (3u << 16) | 39, (20u << 16) | 100, 9},  // odd differences
+      // the lowest bit alone of x, then of w, takes the offset-relative rectangle
+      {1, 0, 64, 10, 0, 0, 1, 0x60030201, 1, (10u << 16) | 64, 9},
+      {0, 0, 65, 10, 0, 0, 1, 0x60030201, 0, (10u << 16) | 65, 9},
   };
   for (auto &c : cases) {
-    for (u32 i = 0; i < 64; i += 4) rf_wr32(PK + i, 0xAAAAAAAA);
+    for (u32 i = 0; i < 96; i += 4) rf_wr32(PK + i, 0xAAAAAAAA);
     rf_wr16(ENV + 0, (u16)c.x);
     rf_wr16(ENV + 2, (u16)c.y);
     rf_wr16(ENV + 4, (u16)c.w);
@@ -902,6 +1171,11 @@ TEST_F(MainC, DrawEnvironmentFillForms) {
     EXPECT_EQ(rf_rd32(PK + 28), c.w28);
     EXPECT_EQ(rf_rd32(PK + 32), c.w32);
     EXPECT_EQ(rf_rd32(PK + 36), c.w36);
+    // the rest of the packet and the words after it
+    EXPECT_EQ(rf_rd32(PK), ((u32)c.len << 24) | 0xAAAAAAu) << "the link's address bits are kept";
+    const u32 mid[4] = {0xE4000000, 0xE5000000, 0xE1000000, 0xE2000000};
+    for (u32 k = 0; k < 4; k++) EXPECT_EQ(rf_rd32(PK + 8 + 4 * k), mid[k]) << "+" << 8 + 4 * k;
+    for (u32 i = 40; i < 96; i += 4) EXPECT_EQ(rf_rd32(PK + i), 0xAAAAAAAAu) << "+" << i;
   }
   EXPECT_EQ(rf_mock_at(0x8002ADE8).calls[0].a[0], 319u) << "bottom-right corner";
 }
@@ -1041,9 +1315,12 @@ TEST_F(MainC, LoadImageSplitsWordsBetweenCpuAndDma) {
     rf_io_script = {{GP1, {0x04000000}}};
     rf_io_begin();
     rf_args({RECT, PIX});
+    rf_calls.clear();
     EXPECT_EQ((s32)rf_call("gpu_load_image"), c.v0);
     std::vector<RfIo> w = writes();
     SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+    ASSERT_FALSE(rf_calls.empty());
+    EXPECT_EQ(rf_calls[0].addr, 0x8002C1E4u) << "armed before the size is taken";
     if (c.v0 < 0) {
       EXPECT_TRUE(w.empty());
       rf_io_end();
@@ -1130,7 +1407,7 @@ TEST_F(MainC, StoreImageReadsTheRestByCpu) {
 // second wait, nothing after the command and the rectangle).
 TEST_F(MainC, ImageWorkersWaitForTheGpuUnderTheAlarm) {
   const u32 RECT = 0x80100000, PIX = 0x80110000;
-  rf_mock(0x8002C1E4);
+  RfMock &arm = rf_mock(0x8002C1E4);
   RfMock &alarm = rf_mock(0x8002C218);
   const std::vector<RfIo> head_load = {W(GP1, 0x04000000), W(GP0, 0x01000000), W(GP0, 0xA0000000),
                                        W(GP0, 0x00200010), W(GP0, 0x00010001)};
@@ -1156,10 +1433,15 @@ TEST_F(MainC, ImageWorkersWaitForTheGpuUnderTheAlarm) {
     rf_wr32(PIX, 0x5555AAAA);
     alarm.results = c.alarms;
     alarm.calls.clear();
+    arm.calls.clear();
+    rf_calls.clear();
     rf_io_script = {{GP1, c.stat}, {GP0, {0x77778888}}};
     rf_io_begin();
     rf_args({RECT, PIX});
     EXPECT_EQ((s32)rf_call(c.fn), c.v0);
+    ASSERT_FALSE(rf_calls.empty());
+    EXPECT_EQ(rf_calls[0].addr, 0x8002C1E4u) << "the wait is armed first, once";
+    EXPECT_EQ(arm.calls.size(), 1u);
     std::vector<RfIo> w = writes();
     if (c.v0 == 0 && c.fn[4] == 'l') {
       ASSERT_EQ(w.size(), c.writes.size() + 1);
@@ -1184,12 +1466,19 @@ TEST_F(MainC, ClearUsesTheVramFillOnlyForAlignedRectangles) {
     u32 c;
     bool shortform;
     u32 wh;
+    u32 stat = 0x7FF;
   } cases[] = {
       {0, 1024, 512, 0x000000FF, false, (511u << 16) | 1023},
       {0, 1024, 512, 0x80123456, false, (511u << 16) | 1023},
       {0, 960, 512, 0x80FFFFFF, true, (511u << 16) | 960},
       {64, 64, 1, 0, true, (1u << 16) | 64},
       {8, 64, 1, 0, false, (1u << 16) | 64},
+      // negative sizes clamp to 0; the limits themselves stay; GPUSTAT's bits above 10 stay out
+      {0, -5, -1, 0x00ABCDEF, true, 0, 0x01C0F5A5},
+      {128, 128, 513, 0x80000000, true, (511u << 16) | 128, 0x00000155},
+      {1, 64, 1, 0, false, (1u << 16) | 64},  // the lowest bit alone of x, then of w
+      {0, 65, 1, 0, false, (1u << 16) | 65},
+      {32, 1023, 511, 0x7F000001, false, (511u << 16) | 1023, 0xFFFFF800},
   };
   for (auto &c : cases) {
     rf_wr16(RECT, (u16)c.x);
@@ -1197,14 +1486,14 @@ TEST_F(MainC, ClearUsesTheVramFillOnlyForAlignedRectangles) {
     rf_wr16(RECT + 4, (u16)c.w);
     rf_wr16(RECT + 6, (u16)c.h);
     for (u32 i = 0; i < 52; i += 4) rf_wr32(Q + i, 0xCCCCCCCC);
-    rf_io_script = {{GP1, {0x7FF}}};
+    rf_io_script = {{GP1, {c.stat}}};
     rf_io_begin();
     rf_args({RECT, c.c});
     EXPECT_EQ(rf_call("gpu_clear"), 0u);
     rf_io_end();
     SCOPED_TRACE(testing::Message() << c.x << " " << c.w);
     EXPECT_EQ(rf_rd32(RECT + 4), c.wh) << "clamped in place";
-    u32 mode = 0xE1000000u | ((c.c >> 31) << 10) | 0x7FF;
+    u32 mode = 0xE1000000u | ((c.c >> 31) << 10) | (c.stat & 0x7FF);
     const u32 xy = 0x00300000u | (u16)c.x;
     if (c.shortform) {
       EXPECT_EQ(rf_rd32(Q), 0x05FFFFFFu);
@@ -1226,6 +1515,7 @@ TEST_F(MainC, ClearUsesTheVramFillOnlyForAlignedRectangles) {
     }
     EXPECT_EQ(dma.calls.back().a[0], Q);
   }
+  // the last case is a long form
   EXPECT_EQ(rf_rd32(Q + 40), 0xE3000103u) << "the GPU's own drawing area and offset restored";
   EXPECT_EQ(rf_rd32(Q + 44), 0xE4000104u);
   EXPECT_EQ(rf_rd32(Q + 48), 0xE5000105u);
@@ -1269,6 +1559,22 @@ TEST_F(MainC, ImageFrontEndsQueueTheirWorkers) {
     EXPECT_EQ(rf_call("MoveImage"), 0xFFFFFFFFu);
   }
   EXPECT_EQ(add.calls.size(), n) << "an empty rectangle queues nothing";
+  // The destination from the low halfword of x and the low one of y; the
+  // packet's own link and command words, and the words after it, left alone.
+  for (u32 i = 0; i < 28; i += 4) rf_wr32(0x8004E438 + i, 0xE7E7E7E7);
+  rf_wr32(RECT + 4, 0x00090005);
+  check.calls.clear();
+  rf_args({RECT, 0xFFFF0031, 0x70041});
+  rf_call("MoveImage");
+  const u32 pkt[7] = {0xE7E7E7E7, 0xE7E7E7E7, 0x00200010, 0x00410031, 0x00090005, 0xE7E7E7E7, 0xE7E7E7E7};
+  for (u32 i = 0; i < 7; i++) EXPECT_EQ(rf_rd32(0x8004E438 + 4 * i), pkt[i]) << "move packet +" << 4 * i;
+  ASSERT_EQ(check.calls.size(), 1u);
+  EXPECT_EQ(check.calls[0].a[1], RECT);
+  for (const RfCall &k : rf_calls) EXPECT_EQ(k.sp, RF_SP) << std::hex << k.addr;
+  check.calls.clear();
+  rf_args({RECT, 1, 2, 3});
+  rf_call("ClearImage");
+  EXPECT_EQ(check.calls[0].a[1], RECT);
 }
 
 // ---- TMD reader ----
@@ -1449,6 +1755,38 @@ TEST_F(MainC, MatrixProductsAgainstHostArithmetic) {
   EXPECT_EQ(rf_call("MulMatrix"), A);
   for (int r = 0; r < 3; r++)
     for (int c = 0; c < 3; c++) EXPECT_EQ(elem(A, r, c), product(a, a, r, c)) << r << c;
+  // Into the first of two matrices: every byte of the second and both translations kept.
+  put_matrix(A, a);
+  put_matrix(B, b);
+  for (u32 i = 32; i < 40; i += 4) rf_wr32(A + i, 0x5A5A5A5A);
+  std::vector<u32> before;
+  for (u32 i = 0; i < 40; i += 4) before.push_back(rf_rd32(B + i));
+  rf_args({A, B});
+  EXPECT_EQ(rf_call("MulMatrix"), A);
+  for (int r = 0; r < 3; r++)
+    for (int c = 0; c < 3; c++) EXPECT_EQ(elem(A, r, c), product(a, b, r, c)) << r << c;
+  EXPECT_EQ(rf_rd16(A + 18), product(a, b, 2, 2) < 0 ? 0xFFFF : 0);
+  for (u32 k = 0; k < 3; k++) EXPECT_EQ((s32)rf_rd32(A + 20 + 4 * k), a.t[k]) << "translation " << k;
+  for (u32 i = 32; i < 40; i += 4) EXPECT_EQ(rf_rd32(A + i), 0x5A5A5A5Au);
+  for (u32 i = 0; i < 40; i += 4) EXPECT_EQ(rf_rd32(B + i), before[i / 4]) << "m1 +" << i;
+  // Odd elements everywhere (the low bit of each halfword counts) and negative ones, both products.
+  const Mat a2 = {{{4095, -1, 3}, {-4095, 2047, -2049}, {101, 301, -4095}}, 0x3333, {7, 8, 9}};
+  const Mat b2 = {{{-4095, 1001, 7}, {1, 4095, 511}, {2047, -2999, 4095}}, 0x4444, {10, 11, 12}};
+  // With the identity on one side the other comes out bit for bit.
+  const Mat id = {{{4096, 0, 0}, {0, 4096, 0}, {0, 0, 4096}}, 0x5555, {13, 14, 15}};
+  const std::pair<Mat, Mat> pairs[] = {{a2, b2}, {id, b2}, {a2, id}};
+  for (const auto &[x, y] : pairs)
+    for (bool into_first : {false, true}) {
+      put_matrix(A, x);
+      put_matrix(B, y);
+      rf_args({A, B});
+      EXPECT_EQ(rf_call(into_first ? "MulMatrix" : "MulMatrix2"), into_first ? A : B);
+      const u32 out = into_first ? A : B;
+      for (int r = 0; r < 3; r++)
+        for (int c = 0; c < 3; c++) EXPECT_EQ(elem(out, r, c), product(x, y, r, c)) << into_first << " " << r << c;
+      EXPECT_EQ(rf_rd16(out + 18), product(x, y, 2, 2) < 0 ? 0xFFFF : 0);
+      for (u32 k = 0; k < 3; k++) EXPECT_EQ((s32)rf_rd32(out + 20 + 4 * k), (into_first ? x : y).t[k]);
+    }
 }
 
 TEST_F(MainC, ArcTangentAgainstTheFormula) {
@@ -1468,6 +1806,31 @@ TEST_F(MainC, ArcTangentAgainstTheFormula) {
   EXPECT_EQ(ratan2(-0x400000, -0x300000), ratan2(-4, -3));
   EXPECT_EQ(ratan2(4, 3), 1024 - (s32)rf_rd16(A + 2 * 768));
   EXPECT_EQ(ratan2(3, 4), (s32)rf_rd16(A + 2 * 768));
+  // Exact table entries in every octant, near the diagonal and on each side of
+  // the 0x7FE00000 magnitude figure.
+  auto T = [&](u32 k) { return (s32)rf_rd16(A + 2 * k); };
+  const struct {
+    s32 y, x, want;
+  } exact[] = {
+      {0, 1, T(0)},
+      {1, 0, 1024 - T(0)},
+      {1, 1, 1024 - T(1024)},
+      {1, -1, 2048 - (1024 - T(1024))},
+      {-1, -1, -(2048 - (1024 - T(1024)))},
+      {-1, 1, -(1024 - T(1024))},
+      {1, 2, T(512)},
+      {2, 1, 1024 - T(512)},
+      {1, -2, 2048 - T(512)},
+      {-2, -1, -(2048 - (1024 - T(512)))},
+      {-3, 7, -T(438)},
+      {7, -3, 2048 - (1024 - T(438))},
+      {1, 3, T(341)},
+      {0x1FFFFF, 0x200000, T(1023)},
+      {0x200000, 0x1FFFFF, 1024 - T(1023)},
+      {0x200000, 0x300000, T(0x200000 / 0xC00)},
+      {-0x300000, -0x200000, -(2048 - (1024 - T(0x200000 / 0xC00)))},
+  };
+  for (const auto &c : exact) EXPECT_EQ(ratan2(c.y, c.x), c.want) << c.y << "," << c.x;
   for (s32 y = -3000; y <= 3000; y += 97)
     for (s32 x = -3000; x <= 3000; x += 89) {
       double want = std::atan2((double)y, (double)x) * 2048 / M_PI;
@@ -1527,6 +1890,49 @@ TEST_F(MainC, GraphicsSystemParameters) {
   rf_call("gs_init_params");
 }
 
+// Every byte of every record the set-up writes, and the bytes around each,
+// laid with a pattern first: the stores of 0 and the pads show too.
+TEST_F(MainC, GraphicsSystemParametersWriteEveryByteOfTheirsOnly) {
+  struct Region {
+    u32 addr, len;
+  };
+  const Region regions[] = {{0x80059150, 16}, {0x80059160, 32}, {0x80059288, 32}, {0x80058E70, 32},
+                            {0x80058F60, 32}, {0x80058E08, 4},  {0x800592B0, 8},  {0x8005839C, 8},
+                            {0x80054F60, 32}, {0x8005AE78, 4}};
+  std::map<u32, u8> want;
+  for (const Region &r : regions)
+    for (u32 i = 0; i < r.len + 8; i++) {
+      const u32 a = r.addr - 4 + i;
+      const u8 v = (u8)(0x5A ^ (a * 7));
+      rf_wr8(a, v);
+      want[a] = v;
+    }
+  auto h16 = [&](u32 a, u16 v) { want[a] = (u8)v, want[a + 1] = (u8)(v >> 8); };
+  auto w32 = [&](u32 a, u32 v) { h16(a, (u16)v), h16(a + 2, (u16)(v >> 16)); };
+  const u32 w = 321, h = 239;
+  w32(0x80059158, h);
+  w32(0x80059150, w);
+  const u32 ID = 0x80059160;
+  for (u32 i = 0; i < 9; i++) h16(ID + 2 * i, i % 4 == 0 ? 4096 : 0);
+  for (u32 o = 20; o < 32; o += 4) w32(ID + o, 0);
+  for (u32 m : {0x80059288u, 0x80058E70u, 0x80058F60u})
+    for (u32 i = 0; i < 32; i++) want[m + i] = want[ID + i];  // copies, the identity's pad with them
+  for (u32 m : {0x80058E70u, 0x80058F60u})
+    for (u32 o : {0u, 8u, 16u}) h16(m + o, 0);
+  h16(0x80059288 + 8, (u16)((h << 14) / w / 3));
+  w32(0x80058E08, 0);
+  w32(0x800592B0, 0);
+  h16(0x800592B4, (u16)w);
+  h16(0x800592B6, (u16)h);
+  w32(0x8005839C, 0);
+  w32(0x800583A0, 0);
+  for (u32 q : {0x80054F60u, 0x80054F70u}) want[q + 3] = 3, want[q + 7] = 2;
+  w32(0x8005AE78, 1);
+  rf_args({w | 0x7FFF0000, h | 0x80010000});
+  rf_call("gs_init_params");
+  for (const auto &[a, v] : want) EXPECT_EQ(rf_rd8(a), v) << std::hex << a;
+}
+
 TEST_F(MainC, OffsetGoesToTheGteOrTheDrawingEnvironment) {
   RfMock &geom = rf_mock(0x8002E34C);
   RfMock &put = rf_mock(0x80029F2C);
@@ -1562,6 +1968,59 @@ TEST_F(MainC, OffsetGoesToTheGteOrTheDrawingEnvironment) {
   EXPECT_EQ(rf_rd16(0x80058EE8), 160);
   EXPECT_EQ(rf_rd16(0x80058EEA), 360);
   EXPECT_EQ(rf_rd32(0x80058F58), 0u);
+}
+
+// Both modes, both buffers, both entries, each origin different on each axis
+// and buffer (one negative): the call with its arguments and sp, every byte
+// of the drawing environment and of the GTE offset's neighbourhood.
+TEST_F(MainC, OffsetEachModeAndBufferFromItsOwnOrigins) {
+  constexpr u32 GEOM = 0x8002E34C, PUT = 0x80029F2C, DRAW = 0x80058EE0, GTEOFS = 0x80058F58;
+  const s16 bx[2] = {16, 336}, by[2] = {-8, 264};
+  rf_mock(GEOM);
+  rf_mock(PUT);
+  for (u32 i = 0; i < 2; i++) {
+    rf_wr16(0x80058370 + 2 * i, (u16)bx[i]);
+    rf_wr16(0x80058374 + 2 * i, (u16)by[i]);
+  }
+  rf_wr16(0x80058E08, (u16)-5);
+  rf_wr16(0x80058E0A, 7);
+  for (u16 mode : {0, 4})
+    for (u16 a : {0, 1})
+      for (bool centre : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "mode " << mode << " buffer " << a << (centre ? " centre" : " given"));
+        rf_wr16(0x8005AE84, mode);
+        rf_wr16(0x8005AE7C, a);
+        for (u32 i = 0; i < 28; i++) rf_wr8(DRAW + i, 0xEE);
+        for (u32 i = 0; i < 12; i += 4) rf_wr32(GTEOFS - 4 + i, 0xC3C3C3C3);
+        rf_calls.clear();
+        const s32 x = centre ? -5 : 100, y = centre ? 7 : 50;
+        if (centre) {
+          rf_call("GsSetDrawBuffOffset");
+        } else {
+          rf_args({(u32)x, (u32)y});
+          rf_call("GsSetOffset");
+        }
+        ASSERT_EQ(rf_calls.size(), 1u);
+        EXPECT_EQ(rf_calls[0].sp, RF_SP);
+        std::vector<u8> env(28, 0xEE);
+        if (mode) {
+          const u16 ox = (u16)(x + bx[a]), oy = (u16)(y + by[a]);
+          EXPECT_EQ(rf_calls[0].addr, PUT);
+          EXPECT_EQ(rf_calls[0].a[0], DRAW);
+          EXPECT_EQ(rf_rd32(GTEOFS), 0u);
+          env[8] = (u8)ox, env[9] = (u8)(ox >> 8), env[10] = (u8)oy, env[11] = (u8)(oy >> 8);
+        } else {
+          const u32 i = a ? 0 : 1;  // the buffer not being drawn
+          const s32 ox = x + bx[i], oy = y + by[i];
+          EXPECT_EQ(rf_calls[0].addr, GEOM);
+          EXPECT_EQ(rf_calls[0].a[0], (u32)ox);
+          EXPECT_EQ(rf_calls[0].a[1], (u32)oy);
+          EXPECT_EQ(rf_rd32(GTEOFS), ((u32)(u16)oy << 16) | (u16)ox);
+        }
+        for (u32 i = 0; i < 28; i++) EXPECT_EQ(rf_rd8(DRAW + i), env[i]) << "draw env +" << i;
+        EXPECT_EQ(rf_rd32(GTEOFS - 4), 0xC3C3C3C3u);
+        EXPECT_EQ(rf_rd32(GTEOFS + 4), 0xC3C3C3C3u);
+      }
 }
 
 TEST_F(MainC, SwapsAlternateBuffersAndCountNeverReachesZero) {
@@ -1663,6 +2122,17 @@ TEST_F(MainC, InitGraphCallsInOrderWithTheFifthArgumentOnTheStack) {
   EXPECT_EQ(rf_calls[0].stack[0], 1u);
   EXPECT_EQ(rf_calls[0].sp, RF_SP - 40);
   EXPECT_EQ(rf_calls[2].a[1], 0xF0u);
+  // Every argument of every call, each from its own low halfword, and sp at each.
+  rf_calls.clear();
+  rf_wr16(0x8005AE7C, 0x1234);
+  rf_args({0xFFFF0141, 0x800000EF, 0x00070005, 0x12340001, 0xABCD0003});
+  rf_call("GsInitGraph");
+  ASSERT_EQ(rf_calls.size(), 5u);
+  EXPECT_EQ((std::vector<u32>{rf_calls[0].a[0], rf_calls[0].a[1], rf_calls[0].a[2], rf_calls[0].a[3], rf_calls[0].stack[0]}),
+            (std::vector<u32>{0x141, 0xEF, 5, 1, 3}));
+  EXPECT_EQ((std::vector<u32>{rf_calls[2].a[0], rf_calls[2].a[1]}), (std::vector<u32>{0x141, 0xEF}));
+  for (const RfCall &c : rf_calls) EXPECT_EQ(c.sp, RF_SP - 40) << std::hex << c.addr;
+  EXPECT_EQ(rf_rd16(0x8005AE7C), 0) << "buffer 0 drawn first";
 }
 
 // Every byte of both environments for each reset choice and video mode: the
@@ -1708,6 +2178,11 @@ TEST_F(MainC, InitGraph2FillsBothEnvironmentsAndKeepsTheGpuOnlyForBothFlags) {
     for (u32 i = 0; i < 20; i++) EXPECT_EQ(rf_rd8(DISP + i), disp[i]) << "disp env +" << i;
     EXPECT_EQ(rf_rd16(OFS_MODE), c.flags & 4);
   }
+  // An odd size: every bit of the width's low halfword, the height's low one above it.
+  video.results = {0};
+  rf_args({0xAB0141, 0x12300EF, 0, 0, 0});
+  rf_call("GsInitGraph2");
+  EXPECT_EQ(rf_rd32(DISP + 4), 0x00EF0141u);
 }
 
 // Both clip setters in each buffer: the drawing area moved by that buffer's
@@ -1752,6 +2227,7 @@ TEST_F(MainC, CoordinateSystemsLinkToTheirParent) {
   rf_wr16(0x80059160, 4096);
   for (u32 i = 4; i < 32; i += 4) rf_wr32(0x80059160 + i, 0x1D000000u + i);  // every word of the identity
   for (u32 super : {0u, 1u, SUP}) {
+    for (u32 a = 0x40; a < 0x60; a++) rf_wr8(a, (u8)(0x90 + a));  // where "super + 76" would land for 0 or 1
     rf_wr32(SUP + 76, 0xDDDD);
     rf_wr32(C, 0xFFFF);
     rf_wr32(C + 36, 0xC36C36C3);
@@ -1765,6 +2241,7 @@ TEST_F(MainC, CoordinateSystemsLinkToTheirParent) {
     EXPECT_EQ(rf_rd32(C + 36), 0xC36C36C3u) << "the cached matrix is not touched";
     EXPECT_EQ(rf_rd32(C + 76), 0xC76C76C7u);
     EXPECT_EQ(rf_rd32(SUP + 76), super == SUP ? C : 0xDDDDu);
+    for (u32 a = 0x40; a < 0x60; a++) EXPECT_EQ(rf_rd8(a), (u8)(0x90 + a)) << "no parent: nothing linked at " << a;
   }
 }
 
@@ -1781,6 +2258,21 @@ TEST_F(MainC, LightMatrixIsComputedBetweenPushAndPop) {
   EXPECT_EQ(mul.calls[0].a[0], RF_SP - 64 + 16);
   EXPECT_EQ(mul.calls[0].a[1], M);
   EXPECT_EQ(rf_calls[3].a[0], RF_SP - 64 + 16);
+  // The whole 32-byte light matrix goes to the frame, nothing after it; every call from the frame.
+  for (u32 i = 0; i < 32; i += 4) rf_wr32(0x80058E70 + i, 0x10203040u + 0x01010101u * i);
+  rf_wr32(RF_SP - 64 + 48, 0x7E577E57);
+  std::vector<u32> seen;
+  mul.action = [&](RfMock &) {
+    for (u32 i = 0; i < 36; i += 4) seen.push_back(rf_rd32(zel_mach->cpu.r[4] + i));
+  };
+  rf_calls.clear();
+  rf_args({M});
+  rf_call("GsSetLightMatrix");
+  std::vector<u32> want;
+  for (u32 i = 0; i < 32; i += 4) want.push_back(0x10203040u + 0x01010101u * i);
+  want.push_back(0x7E577E57);
+  EXPECT_EQ(seen, want);
+  for (const RfCall &c : rf_calls) EXPECT_EQ(c.sp, RF_SP - 64) << std::hex << c.addr;
 }
 
 // ---- GTE scenes: subdivision and TMD sorters ----
