@@ -456,6 +456,42 @@ TEST_F(Transforms, SingleVertexTransforms) {
   EXPECT_EQ(rf_rd32(R), ((u32)(u16)-25 << 16) | 50u);
 }
 
+// Every output of the one-vertex transforms over poisoned words, on a vertex
+// whose flag word is not zero: a saturated IR3 (z 32767 + 1000), and for the
+// projection a point nearer than half the screen distance (the divide's
+// overflow) beside a plain one, with a depth cue that is neither 0 nor 4096.
+TEST_F(Transforms, SingleVertexTransformsWriteEveryOutput) {
+  constexpr u32 P = 0xA5A5A5A5u;
+  gte_write_ctrl(27, 100);  // DQA
+  gte_write_ctrl(28, 0);    // DQB
+  struct Case {
+    const char *fn;
+    s16 x, y, z;
+    std::vector<u32> out;  // R, R + 4, R + 8, R + 12 afterwards
+    u32 flag, v0;
+  } cases[] = {
+      {"RotTrans", 10, -20, 32767, {10, 0xFFFFFFECu, 33767, P}, 0x00400000u, 0x00400000u},
+      {"RotTransSV", 10, -20, 32767, {0xFFEC000Au, 0x7FFF, P, P}, 0x00400000u, 0x00400000u},
+      // sxy at R, the depth cue at R + 8; v0 = SZ3 / 4.
+      {"RotTransPers", 100, -50, 1000, {0xFFE70032u, P, 800, P}, 0, 500},
+      {"RotTransPers", 1, 1, -600, {0x00010001u, P, 3199, P}, 0x80020000u, 100},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.fn << " z " << c.z);
+    vertex(V, c.x, c.y, c.z);
+    for (u32 k = 0; k < 4; k++) rf_wr32(R + 4 * k, P);
+    rf_wr32(F, P);
+    rf_wr32(F + 4, P);
+    const bool pers = strcmp(c.fn, "RotTransPers") == 0;
+    if (pers) rf_args({V, R, R + 8, F});
+    else rf_args({V, R, F});
+    EXPECT_EQ(rf_call(c.fn), c.v0);
+    for (u32 k = 0; k < 4; k++) EXPECT_EQ(rf_rd32(R + 4 * k), c.out[k]) << "word " << k;
+    EXPECT_EQ(rf_rd32(F), c.flag);
+    EXPECT_EQ(rf_rd32(F + 4), P);
+  }
+}
+
 TEST_F(Transforms, BackFacesWriteOnlyTheFlag) {
   const u32 VS = 0x80101000u, OUT = 0x80102000u;
   // Screen y grows downward: (0,0), (100,0), (0,100) is clockwise on screen, NCLIP > 0.
