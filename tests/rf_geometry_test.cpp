@@ -184,6 +184,41 @@ TEST_F(Geometry, SingleAxisRotationsTurnTheRightRows) {
   EXPECT_EQ(el(M, 5), 0);
 }
 
+// On a matrix with no two elements alike: the two rows turned by the
+// formula from the six halfwords read first, the third row, the pad and the
+// translation as they were.
+TEST_F(Geometry, SingleAxisRotationsOfAFullMatrixKeepEverythingElse) {
+  fill_sin_cos_table();
+  const s16 e[9] = {4000, -3000, 1200, -700, 2500, 3300, 900, -1800, -2600};
+  struct Case {
+    const char *name;
+    s32 angle;
+    int a, b, sign;
+  } cases[] = {{"RotMatrixX", 300, 1, 2, 1}, {"RotMatrixX", -1000, 1, 2, 1}, {"RotMatrixY", 300, 0, 2, -1},
+               {"RotMatrixY", -1000, 0, 2, -1}, {"RotMatrixZ", 300, 0, 1, 1}, {"RotMatrixZ", -1000, 0, 1, 1}};
+  for (const Case &k : cases) {
+    SCOPED_TRACE(testing::Message() << k.name << " " << k.angle);
+    u32 t = rf_rd32(0x80048FAC + 4 * (u32)(k.angle < 0 ? -k.angle : k.angle));
+    s32 s = (s16)t, c = (s32)t >> 16;
+    s = (k.angle < 0 ? -s : s) * k.sign;
+    put_matrix(M, e, 0x11111111, 0x22222222, 0x33333333);
+    rf_args({(u32)k.angle, M});
+    EXPECT_EQ(rf_call(k.name), M);
+    s32 want[9];
+    for (int i = 0; i < 9; i++) want[i] = e[i];
+    for (int col = 0; col < 3; col++) {
+      s32 x = e[3 * k.a + col], y = e[3 * k.b + col];
+      want[3 * k.a + col] = (s16)((c * x - s * y) >> 12);
+      want[3 * k.b + col] = (s16)((s * x + c * y) >> 12);
+    }
+    for (int i = 0; i < 9; i++) EXPECT_EQ(el(M, i), want[i]) << "element " << i;
+    EXPECT_EQ(rf_rd16(M + 18), 0x5A5Au) << "the pad";
+    EXPECT_EQ(rf_rd32(M + 20), 0x11111111u);
+    EXPECT_EQ(rf_rd32(M + 24), 0x22222222u);
+    EXPECT_EQ(rf_rd32(M + 28), 0x33333333u);
+  }
+}
+
 TEST_F(Geometry, MatrixStackHoldsTwentyEntries) {
   RfMock &print = rf_mock(0x80044D50);
   rf_wr32(0x80048CA8, 0);
