@@ -370,6 +370,32 @@ TEST_F(Frame, RevealGhostsGrowWithTheTimeLeft) {
   EXPECT_EQ(chain(OT + 4).size(), 6u);
 }
 
+// A character on its very start frame (e = 0) is already drawn, as ghosts
+// spread by k x its own size; the one after it (e < 0) and the rest are not.
+TEST_F(Frame, RevealDrawsACharacterFromItsStartFrame) {
+  RfMock &settled = rf_mock(0x800129C0, {PK + 20}), &page = rf_mock(0x80012BDC, {PK + 28});
+  info(16, 32, 24, 8, 0x7F40, 0x0015);
+  const u32 STR = 0x80083000;
+  rf_wr32(STR, 0x09210312);  // 0x12 at +3, 0x21 at +9
+  rf_wr32(STR + 4, 0x05330044);
+  rf_wr32(OT + 4, 0x00FFFFFF);
+  // Three characters 4 frames apart, g 10, frame 4: e = 4, 0, -4.
+  rf_args({OT, PK, INFO, 4, 10, 100, 50, STR, 3, 4});
+  EXPECT_EQ(rf_call("text_reveal"), PK + 480);
+  EXPECT_TRUE(settled.calls.empty() && page.calls.empty());
+  EXPECT_EQ(chain(OT + 4).size(), 12u);
+  const u16 box[6][4] = {{109, 50, 133, 58}, {97, 46, 145, 62}, {85, 42, 157, 66},
+                         {73, 38, 169, 70},  {61, 34, 181, 74}, {49, 30, 193, 78}};
+  for (u32 k = 0; k < 6; k++) {
+    const u32 q = PK + 240 + 40 * k;
+    const u16 l = box[k][0], t = box[k][1], r = box[k][2], b = box[k][3];
+    const u32 at[8] = {8, 10, 16, 18, 24, 26, 32, 34};
+    const u16 want[8] = {l, t, r, t, l, b, r, b};
+    for (u32 j = 0; j < 8; j++) EXPECT_EQ(rf_rd16(q + at[j]), want[j]) << "quadrilateral " << k << " +" << at[j];
+    EXPECT_EQ(rf_rd16(q + 12), 0x3028u) << "glyph 0x21: u 40, v 48";
+  }
+}
+
 TEST_F(Frame, WindowPacketsAndColours) {
   rf_mock(GET_GRAPH_TYPE, {1});
   rf_wr32(OT, 0x00FFFFFF);
