@@ -266,6 +266,17 @@ TEST_F(GteCases, DegenerateTrianglesLeaveEveryOutputButTheFlag) {
   EXPECT_EQ(rf_call("RotAverageNclip4"), 0u);
   for (u32 i = 0; i < 6; i++) EXPECT_EQ(rf_rd32(OUT + 4 * i), 0xCCCCCCCCu) << "output " << i;
   EXPECT_EQ(rf_rd32(OUT + 24), 0u) << "the flag is written";
+  // The lit form: no screen word, colour or depth either (sxy0..2, c0..2,
+  // otz), the flag written.
+  const u32 N = 0x80101100;
+  vertex(N, 0, 0, 4096);
+  rf_wr32(C, 0x2C806040);
+  poison(OUT, 8);
+  rf_args({VS, VS + 8, VS + 16, N, N, N, C, OUT, OUT + 4, OUT + 8, OUT + 12, OUT + 16, OUT + 20, OUT + 24,
+           OUT + 28});
+  EXPECT_EQ(rf_call("RotAverageNclipColorCol3"), 0u);
+  for (u32 i = 0; i < 7; i++) EXPECT_EQ(rf_rd32(OUT + 4 * i), 0xCCCCCCCCu) << "output " << i;
+  EXPECT_EQ(rf_rd32(OUT + 28), 0u) << "the flag is written";
 }
 
 TEST_F(GteCases, NormalColourKeepsTheColoursCodeByte) {
