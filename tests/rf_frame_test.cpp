@@ -251,7 +251,8 @@ TEST_F(Frame, TextWithoutColourAndTheGraphTypeAsked) {
 
 // A font picture off its page's corner (x 709: 5 columns of 4 pixels in,
 // page 11; y 419: row 163, page bit 0x10), so that the texture corner's
-// remainders and scales all show in u and v.
+// remainders and scales all show in u and v; the number printers with and
+// without a colour record.
 TEST_F(Frame, PrintersAtAFontOffItsPagesCorner) {
   constexpr u32 F = 0xA5A5A5A5u, STR = 0x80083000;
   struct Case {
@@ -267,6 +268,13 @@ TEST_F(Frame, PrintersAtAFontOffItsPagesCorner) {
       {"number_add_right", {10, 20, 12, 2, 0}, {0x04FFFFFF, 0x64808080, 0x00140012, 0x1234A324, 0x000C0008,
                                                 0x04081000, 0x64808080, 0x0014000A, 0x1234A31C, 0x000C0008,
                                                 0x01081014, 0xE100001B, F}},
+      // A colour record: its r, g, b in every glyph, its fourth byte no offset
+      // for digits.
+      {"number_add", {10, 20, 12, COL}, {0x04FFFFFF, 0x64506070, 0x0014000A, 0x1234A31C, 0x000C0008, 0x04081000,
+                                         0x64506070, 0x00140012, 0x1234A324, 0x000C0008, 0x01081014, 0xE100001B, F}},
+      {"number_add_right", {10, 20, 12, 2, COL}, {0x04FFFFFF, 0x64506070, 0x00140012, 0x1234A324, 0x000C0008,
+                                                  0x04081000, 0x64506070, 0x0014000A, 0x1234A31C, 0x000C0008,
+                                                  0x01081014, 0xE100001B, F}},
   };
   for (const Case &c : cases) {
     SetUp();
@@ -276,6 +284,7 @@ TEST_F(Frame, PrintersAtAFontOffItsPagesCorner) {
     rf_wr16(FONT + 4, 8);
     rf_wr16(FONT + 6, 12);
     rf_wr32(STR, 0x41);
+    rf_wr32(COL, 0x20506070);
     rf_wr32(OT, 0x00FFFFFF);
     rf_mock(GET_GRAPH_TYPE, {1});
     packets_fill(PK, PK + 4 * (u32)c.words.size(), F);
