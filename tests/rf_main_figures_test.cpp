@@ -436,6 +436,7 @@ TEST_F(TriangleDivision, EachLevelRecordsTheReturnPointOfItsCall) {
   } kinds[] = {
       {"div_emit_f3", 0x80037FE8, 20, {0x80037F70, 0x80037F90, 0x80037FB0, 0x80037FD0}},
       {"div_emit_g3", 0x800383E4, 28, {0x8003836C, 0x8003838C, 0x800383AC, 0x800383CC}},
+      {"subdiv_ft3", 0x8002510C, 32, {0x80025094, 0x800250B4, 0x800250D4, 0x800250F4}},
   };
   for (auto &k : kinds) {
     SCOPED_TRACE(k.name);
