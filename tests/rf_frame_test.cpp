@@ -249,6 +249,57 @@ TEST_F(Frame, TextWithoutColourAndTheGraphTypeAsked) {
   }
 }
 
+// A font picture off its page's corner (x 709: 5 columns of 4 pixels in,
+// page 11; y 419: row 163, page bit 0x10), so that the texture corner's
+// remainders and scales all show in u and v; the number printers with and
+// without a colour record.
+TEST_F(Frame, PrintersAtAFontOffItsPagesCorner) {
+  constexpr u32 F = 0xA5A5A5A5u, STR = 0x80083000;
+  struct Case {
+    const char *fn;
+    std::vector<u32> stack;  // from sp+16
+    std::vector<u32> words;
+  } cases[] = {
+      // "A": column 1, row 4: u 20 + 8, v 163 + 48.
+      {"text_add", {10, 20, STR, 0, 0}, {0x04FFFFFF, 0x64808080, 0x0014000A, 0x1234D31C, 0x000C0008, 0x01081000,
+                                         0xE100001B, F}},
+      {"number_add", {10, 20, 12, 0}, {0x04FFFFFF, 0x64808080, 0x0014000A, 0x1234A31C, 0x000C0008, 0x04081000,
+                                       0x64808080, 0x00140012, 0x1234A324, 0x000C0008, 0x01081014, 0xE100001B, F}},
+      {"number_add_right", {10, 20, 12, 2, 0}, {0x04FFFFFF, 0x64808080, 0x00140012, 0x1234A324, 0x000C0008,
+                                                0x04081000, 0x64808080, 0x0014000A, 0x1234A31C, 0x000C0008,
+                                                0x01081014, 0xE100001B, F}},
+      // A colour record: its r, g, b in every glyph, its fourth byte no offset
+      // for digits.
+      {"number_add", {10, 20, 12, COL}, {0x04FFFFFF, 0x64506070, 0x0014000A, 0x1234A31C, 0x000C0008, 0x04081000,
+                                         0x64506070, 0x00140012, 0x1234A324, 0x000C0008, 0x01081014, 0xE100001B, F}},
+      {"number_add_right", {10, 20, 12, 2, COL}, {0x04FFFFFF, 0x64506070, 0x00140012, 0x1234A324, 0x000C0008,
+                                                  0x04081000, 0x64506070, 0x0014000A, 0x1234A31C, 0x000C0008,
+                                                  0x01081014, 0xE100001B, F}},
+  };
+  for (const Case &c : cases) {
+    SetUp();
+    SCOPED_TRACE(c.fn);
+    rf_wr16(FONT, 709);
+    rf_wr16(FONT + 2, 419);
+    rf_wr16(FONT + 4, 8);
+    rf_wr16(FONT + 6, 12);
+    rf_wr32(STR, 0x41);
+    rf_wr32(COL, 0x20506070);
+    rf_wr32(OT, 0x00FFFFFF);
+    rf_mock(GET_GRAPH_TYPE, {1});
+    packets_fill(PK, PK + 4 * (u32)c.words.size(), F);
+    zel_mach->cpu.r[4] = OT;
+    zel_mach->cpu.r[5] = PK;
+    zel_mach->cpu.r[6] = FONT;
+    zel_mach->cpu.r[7] = 0x1234;
+    for (size_t i = 0; i < c.stack.size(); i++) rf_wr32(RF_SP + 16 + 4 * (u32)i, c.stack[i]);
+    rf_trace_begin();
+    EXPECT_EQ(rf_call(c.fn), PK + 4 * (u32)c.words.size() - 4);
+    rf_trace_end();
+    expect_packets({{PK, c.words}, {OT, {(PK + 4 * (u32)c.words.size() - 12) & 0xFFFFFF}}}, rf_trace, {}, c.fn);
+  }
+}
+
 TEST_F(Frame, RevealGhostsThenSettles) {
   RfMock &sa = rf_mock(0x800129C0, {PK + 20}), &ta = rf_mock(0x80012BDC, {PK + 28});
   info(0, 64, 16, 16, 5, 6);
@@ -328,6 +379,32 @@ TEST_F(Frame, RevealGhostsGrowWithTheTimeLeft) {
   EXPECT_EQ(chain(OT + 4).size(), 6u);
 }
 
+// A character on its very start frame (e = 0) is already drawn, as ghosts
+// spread by k x its own size; the one after it (e < 0) and the rest are not.
+TEST_F(Frame, RevealDrawsACharacterFromItsStartFrame) {
+  RfMock &settled = rf_mock(0x800129C0, {PK + 20}), &page = rf_mock(0x80012BDC, {PK + 28});
+  info(16, 32, 24, 8, 0x7F40, 0x0015);
+  const u32 STR = 0x80083000;
+  rf_wr32(STR, 0x09210312);  // 0x12 at +3, 0x21 at +9
+  rf_wr32(STR + 4, 0x05330044);
+  rf_wr32(OT + 4, 0x00FFFFFF);
+  // Three characters 4 frames apart, g 10, frame 4: e = 4, 0, -4.
+  rf_args({OT, PK, INFO, 4, 10, 100, 50, STR, 3, 4});
+  EXPECT_EQ(rf_call("text_reveal"), PK + 480);
+  EXPECT_TRUE(settled.calls.empty() && page.calls.empty());
+  EXPECT_EQ(chain(OT + 4).size(), 12u);
+  const u16 box[6][4] = {{109, 50, 133, 58}, {97, 46, 145, 62}, {85, 42, 157, 66},
+                         {73, 38, 169, 70},  {61, 34, 181, 74}, {49, 30, 193, 78}};
+  for (u32 k = 0; k < 6; k++) {
+    const u32 q = PK + 240 + 40 * k;
+    const u16 l = box[k][0], t = box[k][1], r = box[k][2], b = box[k][3];
+    const u32 at[8] = {8, 10, 16, 18, 24, 26, 32, 34};
+    const u16 want[8] = {l, t, r, t, l, b, r, b};
+    for (u32 j = 0; j < 8; j++) EXPECT_EQ(rf_rd16(q + at[j]), want[j]) << "quadrilateral " << k << " +" << at[j];
+    EXPECT_EQ(rf_rd16(q + 12), 0x3028u) << "glyph 0x21: u 40, v 48";
+  }
+}
+
 TEST_F(Frame, WindowPacketsAndColours) {
   rf_mock(GET_GRAPH_TYPE, {1});
   rf_wr32(OT, 0x00FFFFFF);
@@ -373,6 +450,36 @@ TEST_F(Frame, WindowDrawModeByGraphTypeAndFlags) {
     ASSERT_EQ(t.calls.size(), c.type_calls) << "type " << c.type;
     for (const RfCall &k : t.calls) EXPECT_EQ(k.sp, RF_SP - 48);
   }
+}
+
+// At full brightness every background colour equals its component, so a
+// lost or misplaced per-component store would hide behind the whole-word
+// copy: brightness 100 and a colour whose fourth byte is set show each one.
+TEST_F(Frame, WindowAtABrightnessBelowFullScalesEachColour) {
+  constexpr u32 F = 0xA5A5A5A5u;
+  RfMock &t = rf_mock(GET_GRAPH_TYPE, {2});
+  rf_wr32(OT, 0x00FFFFFF);
+  rf_wr32(COL, 0x33F09050);
+  packets_fill(PK, PK + 136, F);
+  // x 30, y 40, 60 x 20, margin 3 (top 37, bottom 63), blend mode 1, opaque.
+  rf_args({OT, PK, 30, 40, 60, 20, 3, COL, 100, 0x01});
+  rf_trace_begin();
+  EXPECT_EQ(rf_call("draw_window"), PK + 132);
+  rf_trace_end();
+  const std::vector<u32> words = {
+      // A: (100 x 255) >> 7 = 199
+      0x06081048, 0x4CC7C7C7, 0x003D001A, 0x0027001A, 0x0025001C, 0x0025005C, 0x55555555,
+      // B: (100 x 5) >> 2 = 125
+      0x06081000, 0x4C7D7D7D, 0x003F001C, 0x003F005C, 0x003D005E, 0x0027005E, 0x55555555,
+      // C, D: (100 x 13) >> 3 = 162
+      0x03FFFFFF, 0x40A2A2A2, 0x003D001A, 0x003F001C, 0x03081038, 0x40A2A2A2, 0x0025005C, 0x0027005E,
+      // E: corners 0 and 3 (c x 100) >> 7, corners 1 and 2 (c x 100) >> 8; the
+      // colour word's fourth byte stays in corner 3's pad.
+      0x0808101C, 0x38BB703E, 0x0026001B, 0xA55D381F, 0x0026005E, 0xA55D381F, 0x0040001B, 0x33BB703E, 0x0040005E,
+      // F: a second ask answers 2
+      0x01081058, 0xE1000820, F};
+  expect_packets({{PK, words}, {OT, {0x08107C}}}, rf_trace, {{RF_SP - 48, RF_SP}}, "draw_window");
+  EXPECT_EQ(t.calls.size(), 2u);
 }
 
 TEST_F(Frame, ResolutionDoubleBuffersAndTheSaveArea) {

@@ -184,6 +184,41 @@ TEST_F(Geometry, SingleAxisRotationsTurnTheRightRows) {
   EXPECT_EQ(el(M, 5), 0);
 }
 
+// On a matrix with no two elements alike: the two rows turned by the
+// formula from the six halfwords read first, the third row, the pad and the
+// translation as they were.
+TEST_F(Geometry, SingleAxisRotationsOfAFullMatrixKeepEverythingElse) {
+  fill_sin_cos_table();
+  const s16 e[9] = {4000, -3000, 1200, -700, 2500, 3300, 900, -1800, -2600};
+  struct Case {
+    const char *name;
+    s32 angle;
+    int a, b, sign;
+  } cases[] = {{"RotMatrixX", 300, 1, 2, 1}, {"RotMatrixX", -1000, 1, 2, 1}, {"RotMatrixY", 300, 0, 2, -1},
+               {"RotMatrixY", -1000, 0, 2, -1}, {"RotMatrixZ", 300, 0, 1, 1}, {"RotMatrixZ", -1000, 0, 1, 1}};
+  for (const Case &k : cases) {
+    SCOPED_TRACE(testing::Message() << k.name << " " << k.angle);
+    u32 t = rf_rd32(0x80048FAC + 4 * (u32)(k.angle < 0 ? -k.angle : k.angle));
+    s32 s = (s16)t, c = (s32)t >> 16;
+    s = (k.angle < 0 ? -s : s) * k.sign;
+    put_matrix(M, e, 0x11111111, 0x22222222, 0x33333333);
+    rf_args({(u32)k.angle, M});
+    EXPECT_EQ(rf_call(k.name), M);
+    s32 want[9];
+    for (int i = 0; i < 9; i++) want[i] = e[i];
+    for (int col = 0; col < 3; col++) {
+      s32 x = e[3 * k.a + col], y = e[3 * k.b + col];
+      want[3 * k.a + col] = (s16)((c * x - s * y) >> 12);
+      want[3 * k.b + col] = (s16)((s * x + c * y) >> 12);
+    }
+    for (int i = 0; i < 9; i++) EXPECT_EQ(el(M, i), want[i]) << "element " << i;
+    EXPECT_EQ(rf_rd16(M + 18), 0x5A5Au) << "the pad";
+    EXPECT_EQ(rf_rd32(M + 20), 0x11111111u);
+    EXPECT_EQ(rf_rd32(M + 24), 0x22222222u);
+    EXPECT_EQ(rf_rd32(M + 28), 0x33333333u);
+  }
+}
+
 TEST_F(Geometry, MatrixStackHoldsTwentyEntries) {
   RfMock &print = rf_mock(0x80044D50);
   rf_wr32(0x80048CA8, 0);
@@ -454,6 +489,42 @@ TEST_F(Transforms, SingleVertexTransforms) {
   rf_args({V, R, R + 4, F});
   EXPECT_EQ(rf_call("RotTransPers"), 500u);  // SZ3 2000 / 4
   EXPECT_EQ(rf_rd32(R), ((u32)(u16)-25 << 16) | 50u);
+}
+
+// Every output of the one-vertex transforms over poisoned words, on a vertex
+// whose flag word is not zero: a saturated IR3 (z 32767 + 1000), and for the
+// projection a point nearer than half the screen distance (the divide's
+// overflow) beside a plain one, with a depth cue that is neither 0 nor 4096.
+TEST_F(Transforms, SingleVertexTransformsWriteEveryOutput) {
+  constexpr u32 P = 0xA5A5A5A5u;
+  gte_write_ctrl(27, 100);  // DQA
+  gte_write_ctrl(28, 0);    // DQB
+  struct Case {
+    const char *fn;
+    s16 x, y, z;
+    std::vector<u32> out;  // R, R + 4, R + 8, R + 12 afterwards
+    u32 flag, v0;
+  } cases[] = {
+      {"RotTrans", 10, -20, 32767, {10, 0xFFFFFFECu, 33767, P}, 0x00400000u, 0x00400000u},
+      {"RotTransSV", 10, -20, 32767, {0xFFEC000Au, 0x7FFF, P, P}, 0x00400000u, 0x00400000u},
+      // sxy at R, the depth cue at R + 8; v0 = SZ3 / 4.
+      {"RotTransPers", 100, -50, 1000, {0xFFE70032u, P, 800, P}, 0, 500},
+      {"RotTransPers", 1, 1, -600, {0x00010001u, P, 3199, P}, 0x80020000u, 100},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.fn << " z " << c.z);
+    vertex(V, c.x, c.y, c.z);
+    for (u32 k = 0; k < 4; k++) rf_wr32(R + 4 * k, P);
+    rf_wr32(F, P);
+    rf_wr32(F + 4, P);
+    const bool pers = strcmp(c.fn, "RotTransPers") == 0;
+    if (pers) rf_args({V, R, R + 8, F});
+    else rf_args({V, R, F});
+    EXPECT_EQ(rf_call(c.fn), c.v0);
+    for (u32 k = 0; k < 4; k++) EXPECT_EQ(rf_rd32(R + 4 * k), c.out[k]) << "word " << k;
+    EXPECT_EQ(rf_rd32(F), c.flag);
+    EXPECT_EQ(rf_rd32(F + 4), P);
+  }
 }
 
 TEST_F(Transforms, BackFacesWriteOnlyTheFlag) {

@@ -121,11 +121,17 @@ using Heap = RfFixture;
 
 TEST_F(Heap, InitRoundsAndAllocatesFromEitherEnd) {
   rf_wr32(COUNT, 9);
+  // The first header over words that were not zero, and the words around it.
+  for (u32 a = 0x80100000; a < 0x80100030; a += 4) rf_wr32(a, 0xA5A5A5A5);
   call1("heap_init", 0x80100005, 0x801FFFFF);
   EXPECT_EQ(rf_rd32(FIRST), 0x80100010u);
   EXPECT_EQ(rf_rd32(LAST), 0x80100010u);
   EXPECT_EQ(rf_rd32(END), 0x801FFFF0u);
-  EXPECT_EQ(rf_rd32(0x80100010 + 8), 0xFFFD0u);
+  std::vector<u32> around;
+  for (u32 a = 0x80100000; a < 0x80100030; a += 4) around.push_back(rf_rd32(a));
+  EXPECT_EQ(around, (std::vector<u32>{0xA5A5A5A5, 0xA5A5A5A5, 0xA5A5A5A5, 0xA5A5A5A5, 0, 0, 0xFFFD0u, 0, 0xA5A5A5A5,
+                                      0xA5A5A5A5, 0xA5A5A5A5, 0xA5A5A5A5}))
+      << "prev, next, size, used";
   EXPECT_EQ(rf_rd32(COUNT), 0u);
 
   // One byte takes a 16-byte block; the rest follows as the last block.

@@ -356,9 +356,10 @@ TEST_F(Image, ProgramLoadQueuesAndSetsTheHeapUp) {
   rf_args({3, 0x4000});
   EXPECT_EQ(rf_call("program_load"), 0x801F1E00u - 0x4000);
   ASSERT_EQ(add.calls.size(), 1u);
-  EXPECT_EQ(add.calls[0].a[0], 42u);
-  EXPECT_EQ(add.calls[0].a[1], 0x80080000u);
-  EXPECT_EQ(add.calls[0].a[3], 1u);
+  // Every argument: the program's file, the load address, no notify word,
+  // flags 1.
+  EXPECT_EQ((std::vector<u32>{add.calls[0].a[0], add.calls[0].a[1], add.calls[0].a[2], add.calls[0].a[3]}),
+            (std::vector<u32>{42, 0x80080000u, 0, 1}));
   ASSERT_EQ(hi.calls.size(), 1u);
   EXPECT_EQ(hi.calls[0].a[0], 0x800C0000u);
   EXPECT_EQ(hi.calls[0].a[1], 0x801F1E00u - 0x4000);

@@ -267,6 +267,17 @@ TEST_F(GteCases, DegenerateTrianglesLeaveEveryOutputButTheFlag) {
   EXPECT_EQ(rf_call("RotAverageNclip4"), 0u);
   for (u32 i = 0; i < 6; i++) EXPECT_EQ(rf_rd32(OUT + 4 * i), 0xCCCCCCCCu) << "output " << i;
   EXPECT_EQ(rf_rd32(OUT + 24), 0u) << "the flag is written";
+  // The lit form: no screen word, colour or depth either (sxy0..2, c0..2,
+  // otz), the flag written.
+  const u32 N = 0x80101100;
+  vertex(N, 0, 0, 4096);
+  rf_wr32(C, 0x2C806040);
+  poison(OUT, 8);
+  rf_args({VS, VS + 8, VS + 16, N, N, N, C, OUT, OUT + 4, OUT + 8, OUT + 12, OUT + 16, OUT + 20, OUT + 24,
+           OUT + 28});
+  EXPECT_EQ(rf_call("RotAverageNclipColorCol3"), 0u);
+  for (u32 i = 0; i < 7; i++) EXPECT_EQ(rf_rd32(OUT + 4 * i), 0xCCCCCCCCu) << "output " << i;
+  EXPECT_EQ(rf_rd32(OUT + 28), 0u) << "the flag is written";
 }
 
 TEST_F(GteCases, NormalColourKeepsTheColoursCodeByte) {
@@ -426,6 +437,7 @@ TEST_F(TriangleDivision, EachLevelRecordsTheReturnPointOfItsCall) {
   } kinds[] = {
       {"div_emit_f3", 0x80037FE8, 20, {0x80037F70, 0x80037F90, 0x80037FB0, 0x80037FD0}},
       {"div_emit_g3", 0x800383E4, 28, {0x8003836C, 0x8003838C, 0x800383AC, 0x800383CC}},
+      {"subdiv_ft3", 0x8002510C, 32, {0x80025094, 0x800250B4, 0x800250D4, 0x800250F4}},
   };
   for (auto &k : kinds) {
     SCOPED_TRACE(k.name);

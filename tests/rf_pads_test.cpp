@@ -120,12 +120,18 @@ TEST_F(Pads, LinkOpenOpensBothWaysAndResets) {
   RfMock &sio = rf_mock(SIO);
   rf_mock_readable(0x8001BFD4, "link_reset");
   rf_wr32(LINK_STATE, 2);
+  rf_wr32(TIMEOUTS, 0x12345678);
+  rf_wr32(TIMEOUTS + 4, 0x12345678);
+  rf_wr32(TIMEOUTS + 8, 0x12345678);
   rf_call("link_open");
   EXPECT_EQ(rf_rd32(0x800509D8), 5u);
   EXPECT_EQ(rf_rd32(0x800509DC), 6u);
   EXPECT_EQ(open.calls[0].a[0], 0x80010C50u);
   EXPECT_EQ(open.calls[1].a[1], 2u);
+  // Both time-outs, and nothing past them.
+  EXPECT_EQ(rf_rd32(TIMEOUTS), 500000u);
   EXPECT_EQ(rf_rd32(TIMEOUTS + 4), 500000u);
+  EXPECT_EQ(rf_rd32(TIMEOUTS + 8), 0x12345678u);
   std::vector<std::vector<u32>> want = {{1, 3, 2073600}, {1, 4, 8}, {4, 0, 0x8001C134}, {2, 0, 0}, {1, 1, 3}};
   ASSERT_EQ(sio.calls.size(), want.size());
   for (size_t i = 0; i < want.size(); i++)
