@@ -1029,25 +1029,36 @@ TEST_F(SysDrv, CardPatchSwapsTheFirmwareWordsAndIsolationDropsTheStores) {
   RfMock &b0 = rf_mock(0xB0, {TABLE});
   RfMock &enter = rf_mock(0x8003CBFC);
   RfMock &flush = rf_mock(0x8003CB2C);
-  for (u32 k = 0; k < 5; k++) {
-    rf_wr32(BASE + 0x9C8 + 4 * k, 0xF0 + k);
-    rf_wr32(0x80044A28 + 4 * k, 0x60 + k);
+  // Both sides' words differ, and the words just outside the five are set
+  // too: a sixth swap, or one short, shows.
+  for (s32 k = -1; k <= 5; k++) {
+    rf_wr32(BASE + 0x9C8 + 4 * (u32)k, 0xF0F00000u + (u32)(k + 1));
+    rf_wr32(0x80044A28 + 4 * (u32)k, 0x60600000u + (u32)(k + 1));
   }
+  rf_calls.clear();
   rf_call("_patch_card2");
-  for (u32 k = 0; k < 5; k++) {
-    EXPECT_EQ(rf_rd32(BASE + 0x9C8 + 4 * k), 0x60 + k);
-    EXPECT_EQ(rf_rd32(0x80044A28 + 4 * k), 0xF0 + k);
+  for (s32 k = -1; k <= 5; k++) {
+    bool in = k >= 0 && k < 5;
+    EXPECT_EQ(rf_rd32(BASE + 0x9C8 + 4 * (u32)k), (in ? 0x60600000u : 0xF0F00000u) + (u32)(k + 1)) << k;
+    EXPECT_EQ(rf_rd32(0x80044A28 + 4 * (u32)k), (in ? 0xF0F00000u : 0x60600000u) + (u32)(k + 1)) << k;
   }
   EXPECT_EQ(rf_rd32(0x800505EC), RF_RET);
   ASSERT_EQ(b0.calls.size(), 1u);
   EXPECT_EQ(b0.calls[0].t[1], 0x57u);
+  EXPECT_EQ(b0.calls[0].t[2], 0xB0u);
   EXPECT_EQ(b0.calls[0].ra, 0x80044A74u);
   EXPECT_EQ(enter.calls[0].ra, 0x80044A68u);
   EXPECT_EQ(flush.calls[0].ra, 0x80044AB0u);
+  ASSERT_EQ(rf_calls.size(), 3u);
+  const u32 order[] = {0x8003CBFC, 0xB0, 0x8003CB2C};
+  for (size_t i = 0; i < 3; i++) {
+    EXPECT_EQ(rf_calls[i].addr, order[i]) << i;
+    EXPECT_EQ(rf_calls[i].sp, RF_SP) << i << ": no frame of its own";
+  }
   zel_mach->cpu.cop0[12] |= 0x10000;
   rf_call("_patch_card2");
   zel_mach->cpu.cop0[12] &= ~0x10000u;
-  EXPECT_EQ(rf_rd32(BASE + 0x9C8), 0x60u) << "isolated: nothing written";
+  EXPECT_EQ(rf_rd32(BASE + 0x9C8), 0x60600001u) << "isolated: nothing written";
 }
 
 }  // namespace
