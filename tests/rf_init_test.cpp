@@ -274,6 +274,35 @@ TEST_F(Init, PickPatternRows) {
   rf_call("init_pick_pattern");
   EXPECT_EQ(rf_rd32(REC + 12), 512u) << "an odd draw gives 512";
   EXPECT_EQ(rf_rd32(REC + 0), 161u);
+
+  // Row 3 over several records: x counts down from 160 + count, the same s
+  // in every record, nothing at or past the count (none for a count of 0 or
+  // below), and the whole of every record written.
+  struct Row3 {
+    u32 draw;
+    s32 count;
+    u32 s;
+  } row3[] = {{7, 3, 512}, {0x7FFE, 3, 0}, {0x12345, 1, 512}, {4, 0, 0}, {5, -1, 0}};
+  for (const Row3 &c : row3) {
+    rf_mock_at(RAND).results = {c.draw, 0xDEAD};
+    rf_mock_at(RAND).calls.clear();
+    before = 0;
+    vs.results = {10, 0};
+    vs.calls.clear();
+    for (u32 a = REC; a < REC + 80; a += 4) rf_wr32(a, 0xEEEEEEEE);
+    rf_wr32(RES, 0xEEEEEEEE);
+    rf_args({REC, RES, (u32)c.count});
+    EXPECT_EQ(rf_call("init_pick_pattern"), 720u) << c.draw;
+    EXPECT_EQ(rf_rd32(RES), 7u) << c.draw;
+    EXPECT_EQ(rf_mock_at(RAND).calls.size(), before + 1) << c.draw;
+    for (s32 i = 0; i < 5; i++) {
+      const u32 r = REC + 16 * (u32)i;
+      const bool in = i < c.count;
+      const u32 want[4] = {(u32)(160 + c.count - i), 240, 0, c.s};
+      for (u32 k = 0; k < 4; k++)
+        EXPECT_EQ(rf_rd32(r + 4 * k), in ? want[k] : 0xEEEEEEEEu) << c.draw << " record " << i << " word " << k;
+    }
+  }
 }
 
 TEST_F(Init, ResetGameDataFromTheTemplate) {
