@@ -913,6 +913,79 @@ TEST_F(SysDrv, StreamSectorRefusalsByPath) {
   }
 }
 
+// A frame that does not fit before the ring's end, with an end frame set and
+// slot 0 free, moves to the ring's start: the wrap mark left in the slot it
+// arrived in, its whole header copied to slot 0 (eight words, no more), and
+// the frame assembled from there. Every slot and the data area are set to
+// patterns first, so a word copied too many or too few, or a store dropped,
+// shows.
+TEST_F(SysDrv, StreamSectorWrapsAFrameToTheRingStart) {
+  constexpr u32 RING = 0x80120000u, N = 4, SRC = 0x80140000u, SCR = 0x80100100u;
+  auto slot = [](u32 i) { return RING + 32 * i; };
+  constexpr u32 DATA = RING + 32 * N;
+  rf_wr32(0x8005AE90, RING);
+  rf_wr32(0x8005AEA0, N);
+  for (u32 a : {0x80050548u, 0x80050550u, 0x80050554u, 0x80050558u, 0x8005055Cu, 0x80050568u, 0x80050578u})
+    rf_wr32(a, SCR + (a & 0xFF));
+  rf_wr32(SCR + 0x50, 0x42);  // the position bytes
+  rf_wr32(0x80058394, 0);
+  rf_wr32(0x8005AE74, SRC);
+  rf_wr32(0x800592B8, 0);
+  rf_wr32(0x8005AAF4, 3);   // writing at the last slot
+  rf_wr32(0x8005AAFC, 2);   // an older frame start
+  rf_wr32(0x8005AE80, 100); // an end frame past this one
+  rf_wr32(0x80058368, 0);
+  rf_wr16(0x8005838C, 0);
+  rf_wr32(0x80059048, 0);
+  rf_wr32(0x80058E90, 6);
+  rf_wr32(0x80059180, 0);
+  rf_wr32(0x8005AE88, 0);
+  for (u32 k = 0; k < N; k++)
+    for (u32 i = 0; i < 32; i += 4) rf_wr32(slot(k) + i, (0x10101010u * (k + 1) + i) & 0xFFFF0000u);
+  for (u32 i = 0; i < 64; i += 4) rf_wr32(DATA + i, 0xDADA0000u + i);
+  // Sector 0 of a two-sector frame 7, every header word its own.
+  for (u32 i = 0; i < 32; i += 4) rf_wr32(SRC + i, 0xC0C00000u + i);
+  rf_wr16(SRC, 0x0160);
+  rf_wr16(SRC + 2, 0);
+  rf_wr16(SRC + 4, 0);
+  rf_wr16(SRC + 6, 2);
+  rf_wr32(SRC + 8, 0x00050007);
+  rf_mock(0x80040B2C, {1});
+  RfMock &copy = rf_mock(0x800445F4, {}, [](RfMock &m) {
+    const RfCall &k = m.calls.back();
+    for (u32 i = 0; i < 4 * k.a[2]; i += 4) rf_wr32(k.a[0] + i, rf_rd32(k.a[1] + i));
+  });
+  RfMock &ready = rf_mock(0x80043934);
+  rf_call("StCdInterrupt");
+  EXPECT_EQ(rf_rd32(0x80050590), 10u);
+  // The slot it came in: the wrap mark over the tag, the header as fetched.
+  std::vector<u32> hdr;
+  for (u32 i = 0; i < 32; i += 4) hdr.push_back(rf_rd32(SRC + i));
+  hdr[7] = 0x42424242;
+  std::vector<u32> mark = hdr, first = hdr;
+  mark[0] = (mark[0] & 0xFFFF0000u) | 1;
+  first[0] = (first[0] & 0xFFFF0000u) | 3;
+  for (u32 i = 0; i < 8; i++) {
+    EXPECT_EQ(rf_rd32(slot(3) + 4 * i), mark[i]) << "slot 3 word " << i;
+    EXPECT_EQ(rf_rd32(slot(0) + 4 * i), first[i]) << "slot 0 word " << i;
+    for (u32 k : {1u, 2u}) EXPECT_EQ(rf_rd32(slot(k) + 4 * i), (0x10101010u * (k + 1) + 4 * i) & 0xFFFF0000u) << k << " " << i;
+  }
+  EXPECT_EQ(rf_rd32(0x8005AAF4), 1u) << "writing on after slot 0";
+  EXPECT_EQ(rf_rd32(0x8005AAFC), 0u) << "the frame starts at slot 0";
+  EXPECT_EQ(rf_rd32(0x80057400), RING) << "the slot filled is slot 0";
+  EXPECT_EQ(rf_rd32(0x8005AE8C), DATA);
+  EXPECT_EQ(rf_rd16(0x8005838C), 1);
+  EXPECT_EQ(rf_rd32(0x80058368), 7u);
+  EXPECT_EQ(rf_rd32(0x80059048), 0u) << "not the frame's last sector";
+  EXPECT_EQ(rf_rd32(0x80059180), 0u);
+  EXPECT_EQ(rf_rd32(0x800592B8), 1u);
+  EXPECT_EQ(ready.calls.size(), 0u);
+  ASSERT_EQ(copy.calls.size(), 2u);
+  const u32 want[2][4] = {{slot(3), SRC, 8, 0}, {DATA, SRC + 32, 504, 0}};
+  for (u32 k = 0; k < 2; k++)
+    for (u32 i = 0; i < 4; i++) EXPECT_EQ(copy.calls[k].a[i], want[k][i]) << "copy " << k << " argument " << i;
+}
+
 // A one-sector frame from the drive by DMA, in each transfer mode: both
 // transfers with all seven arguments (the data's channel control word is the
 // mode's), every write to the drive's timing registers in order, and the
