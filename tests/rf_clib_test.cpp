@@ -219,6 +219,8 @@ TEST_F(Clib, MemmoveBothDirections) {
       {2, 0, 5, 2, "ababcdehij"},  // up, overlapping: copied from the end
       {0, 2, 0, 0, "abcdefghij"},
       {2, 0, -3, 2, "abcdefghij"},
+      {0, 2, -3, 0, "abcdefghij"},  // down with nothing to move: dst itself
+      {3, 3, 4, 3, "abcdefghij"},   // onto itself: the backward copy, dst
   };
   constexpr u32 BUF = 0x80140000u;
   for (const Case &c : cases) {
