@@ -133,6 +133,11 @@ TEST_F(Init, UploadImageMarksColoursAndSendsBoth) {
   ASSERT_EQ(li.calls.size(), 2u);
   EXPECT_EQ(li.calls[0].a[1], IMG + 20);
   EXPECT_EQ(li.calls[1].a[1], IMG + 52);
+  // Both rectangles live in the routine's 56-byte frame, at +16 and +24.
+  for (u32 k = 0; k < 2; k++) {
+    EXPECT_EQ(li.calls[k].sp, RF_SP - 56) << k;
+    EXPECT_EQ(li.calls[k].a[0], RF_SP - 56 + 16 + 8 * k) << k;
+  }
   EXPECT_EQ(rects[0], (std::vector<u16>{768, 511, 16, 1})) << "a negative override keeps the block's x";
   EXPECT_EQ(rects[1], (std::vector<u16>{640, 100, 4, 2}));
 
