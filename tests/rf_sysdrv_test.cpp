@@ -1298,6 +1298,26 @@ TEST_F(VoiceAttr, EachRowAloneUnderItsOwnBit) {
     }
     EXPECT_EQ(got, c.addr_calls);
   }
+  // The note row splits the base note and the note into their two bytes
+  // each, low bytes odd: the base stored before (0x20), or the sample note
+  // the same call stores first (0x60).
+  struct Base {
+    u32 mask;
+    u16 stored, sample;
+    std::vector<u32> args;
+  } bases[] = {{0x20, 0x4A3B, 0x4400, {0x4A, 0x3B, 0x3C, 0x05}}, {0x60, 0x4A3B, 0x57C1, {0x57, 0xC1, 0x3C, 0x05}}};
+  for (const Base &c : bases) {
+    SCOPED_TRACE(::testing::Message() << std::hex << c.mask);
+    rf_wr16(0x8004F7D0 + 2 * V, c.stored);
+    rf_wr16(REC + 24, c.sample);
+    pitch->calls.clear();
+    EXPECT_EQ(set(1u << V, c.mask), 0u);
+    ASSERT_EQ(pitch->calls.size(), 1u);
+    const RfCall &k = pitch->calls[0];
+    EXPECT_EQ((std::vector<u32>{k.a[0], k.a[1], k.a[2], k.a[3]}), c.args);
+    EXPECT_EQ(reg(V, 4), 0x1234);
+  }
+  rf_wr16(REC + 24, 0x4400);
 }
 
 // A mode is read only under its own mask bit, and each mode value gives its
