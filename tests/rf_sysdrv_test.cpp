@@ -1242,6 +1242,31 @@ TEST_F(VoiceAttr, EnvelopeRowsKeepTheOtherBits) {
     EXPECT_EQ(reg(6, 8), c.r8);
     EXPECT_EQ(reg(6, 10), c.r10);
   }
+  // Fields below their clamps with even low bits, over registers of all ones
+  // and of all zeros: each field's own bits, and no bit next to a field kept
+  // or taken by mistake.
+  rf_wr16(REC + 48, 100);
+  rf_wr16(REC + 50, 6);
+  rf_wr16(REC + 52, 100);
+  rf_wr16(REC + 54, 20);
+  rf_wr16(REC + 56, 6);
+  struct Bits {
+    u32 mask;
+    u16 ones8, ones10, zeros8, zeros10;
+  } bits[] = {
+      {0x800, 0x64FF, 0xFFFF, 0x6400, 0},  {0x1000, 0xFF6F, 0xFFFF, 0x0060, 0}, {0x8000, 0xFFF6, 0xFFFF, 0x0006, 0},
+      {0x2000, 0xFFFF, 0x193F, 0, 0x1900}, {0x4000, 0xFFFF, 0xFFD4, 0, 0x0014},
+  };
+  for (const Bits &c : bits) {
+    for (u16 r : {(u16)0xFFFF, (u16)0}) {
+      SCOPED_TRACE(::testing::Message() << std::hex << c.mask << " over " << r);
+      rf_wr16(VREGS + 16 * 6 + 8, r);
+      rf_wr16(VREGS + 16 * 6 + 10, r);
+      EXPECT_EQ(set(1u << 6, c.mask), 0u);
+      EXPECT_EQ(reg(6, 8), r ? c.ones8 : c.zeros8);
+      EXPECT_EQ(reg(6, 10), r ? c.ones10 : c.zeros10);
+    }
+  }
 }
 
 // Each row of the table alone under its own mask bit, and bits of no row:
