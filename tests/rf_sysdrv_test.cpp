@@ -645,7 +645,10 @@ TEST_F(SysDrv, StreamRingStatesOnEachSide) {
       {data(3) + 2012, 4, 1, 0, 4, 3, 4, 3}, {data(0) - 4, 4, 1, 0, 1, 0, 1, 0}, {data(3), 2, 2, 1, 7, 0, 0, 3},
   };
   for (const Free &c : frees) {
+    // Every other slot in a state of its own, so a slot freed too many, too
+    // few or on the wrong side shows.
     fill({});
+    for (u32 i = 0; i < N; i++) rf_wr16(slot(i), (u16)(0x10 + i));
     rf_wr16(slot(c.at), c.state);
     rf_wr16(slot(c.at) + 6, (u16)c.count);
     rf_wr32(0x8005AB04, 7);
@@ -653,7 +656,7 @@ TEST_F(SysDrv, StreamRingStatesOnEachSide) {
     EXPECT_EQ(rf_call("StFreeRing"), c.v0) << std::hex << c.addr;
     EXPECT_EQ(rf_rd32(0x8005AB04), c.read_after) << std::hex << c.addr;
     for (u32 i = 0; i < N; i++) {
-      u16 want = i >= c.cleared_from && i < c.cleared_to ? 0 : i == c.at ? c.state : 0;
+      u16 want = i >= c.cleared_from && i < c.cleared_to ? 0 : i == c.at ? c.state : (u16)(0x10 + i);
       EXPECT_EQ(rf_rd16(slot(i)), want) << std::hex << c.addr << " slot " << i;
       EXPECT_EQ(rf_rd16(slot(i) + 2), 0x55) << "the type is kept";
     }
