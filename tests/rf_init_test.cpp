@@ -218,6 +218,20 @@ TEST_F(Init, NegativeClutInvertsNonzeroColours) {
   EXPECT_EQ(sent[2], (u16)(~2u | 0x8000u));
   ASSERT_EQ(rf_calls.size(), 4u);
   EXPECT_EQ(rf_calls[1].addr, DRAW_SYNC) << "the read is waited for before the colours change";
+  // Every call in turn with its arguments: the rectangle at sp+16 and the
+  // buffer at sp+24 of the 544-byte frame, each wait a DrawSync(0).
+  constexpr u32 FSP = RF_SP - 544;
+  const std::vector<std::vector<u32>> want = {{STORE_IMAGE, FSP + 16, FSP + 24, FSP},
+                                              {DRAW_SYNC, 0, FSP},
+                                              {LOAD_IMAGE, FSP + 16, FSP + 24, FSP},
+                                              {DRAW_SYNC, 0, FSP}};
+  for (size_t i = 0; i < 4; i++) {
+    const RfCall &k = rf_calls[i];
+    std::vector<u32> got = {k.addr, k.a[0]};
+    if (want[i].size() == 4) got.push_back(k.a[1]);
+    got.push_back(k.sp);
+    EXPECT_EQ(got, want[i]) << "call " << i;
+  }
 }
 
 TEST_F(Init, PickPatternRows) {
