@@ -171,6 +171,9 @@ TEST_F(Init, UploadImageOverridesAndEmptySides) {
       {"negative colour sides", 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, -1, -2, 1, 1, 1, {{640, 50, 1, 1}}},
       {"negative pixel width", 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 2, 1, -1, 1, 2, {{768, 509, 2, 1}}},
       {"negative pixel height", 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 2, 1, 1, -1, 2, {{768, 509, 2, 1}}},
+      {"sides of 1 and 2 each way", 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 1, 2, 2, 1, 3,
+       {{768, 509, 1, 2}, {640, 50, 2, 1}}},
+      {"sides of 1", 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 1, 1, 1, 1, 3, {{768, 509, 1, 1}, {640, 50, 1, 1}}},
   };
   std::vector<std::vector<u16>> rects;
   std::vector<u32> data;
