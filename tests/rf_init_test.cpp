@@ -241,7 +241,7 @@ TEST_F(Init, PickPatternRows) {
   const u32 REC = 0x80090000, RES = 0x80091000;
   rf_mock(RSIN, {}, [](RfMock &) { zel_mach->cpu.r[2] = 4096; });
   rf_mock(RCOS, {}, [](RfMock &) { zel_mach->cpu.r[2] = (u32)-4096; });
-  rf_mock(RAND, {1001, 2002, 3003, 4004, 5});
+  rf_mock(RAND, {1001, 2002, 30003, 4004, 5});
   // Two records where the row depends on i: the second record's words and
   // every sine and cosine argument in call order.
   struct Case {
@@ -259,7 +259,7 @@ TEST_F(Init, PickPatternRows) {
        {57 * 12, 57 * 13}},  // 5
       {13, 0, 2, 7, 720, {(4096 >> 5) + 160, (4096 >> 5) + 240, 0, 512}, {(4096 >> 5) + 161, (4096 >> 5) + 240, 0, 512},
        {57 * 13, 72 * 13, 57 * 14, 72 * 14}},  // 6
-      {14, 0, 1, 7, 880, {1001 % 640, 2002 % 480, 3003 % 8192 - 4096, 4004 % 512 + 4}, {}, {}},  // 0: random
+      {14, 0, 1, 7, 880, {1001 % 640, 2002 % 480, 30003 % 8192 - 4096, 4004 % 512 + 4}, {}, {}},  // 0: random
       {0xFFFFFFF8u, 0, 1, 7, 880, {5 % 640, 5 % 480, 5 - 4096, 9}, {}, {}},  // negative: random
   };
   RfMock &vs = rf_mock(VSYNC);
