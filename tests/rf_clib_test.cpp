@@ -121,6 +121,18 @@ TEST_F(Clib, SprintfOwnDepartures) {
   EXPECT_EQ(run("%#x", {0}), "0x0");
   EXPECT_EQ(run("%#.3x", {0}), "0x000");
   EXPECT_EQ(run("%p", {0x1234}), "00001234");
+  // The pointer forces a precision of 8 over the format's own, so zero fill
+  // never widens it; the other flags and "h" apply as for X.
+  struct Ptr {
+    const char *fmt;
+    u32 v;
+    const char *want;
+  } ptrs[] = {
+      {"%p", 0xABCDEF01, "ABCDEF01"},    {"%p", 0, "00000000"},         {"[%12p]", 0x1234, "[    00001234]"},
+      {"[%012p]", 0x1234, "[    00001234]"}, {"[%-12p]", 0x1234, "[00001234    ]"}, {"%#p", 0x1234, "0p00001234"},
+      {"%.2p", 0x1234, "00001234"},      {"%hp", 0x12345678, "00005678"},
+  };
+  for (const Ptr &c : ptrs) EXPECT_EQ(run(c.fmt, {c.v}), c.want) << c.fmt;
   EXPECT_EQ(run("%5%", {}), "%");
   EXPECT_EQ(run("%#.0o", {0}), "") << "no digit, so no alternate-form zero";
   rf_wr8(STR, 3);
@@ -207,6 +219,8 @@ TEST_F(Clib, MemmoveBothDirections) {
       {2, 0, 5, 2, "ababcdehij"},  // up, overlapping: copied from the end
       {0, 2, 0, 0, "abcdefghij"},
       {2, 0, -3, 2, "abcdefghij"},
+      {0, 2, -3, 0, "abcdefghij"},  // down with nothing to move: dst itself
+      {3, 3, 4, 3, "abcdefghij"},   // onto itself: the backward copy, dst
   };
   constexpr u32 BUF = 0x80140000u;
   for (const Case &c : cases) {

@@ -133,6 +133,11 @@ TEST_F(Init, UploadImageMarksColoursAndSendsBoth) {
   ASSERT_EQ(li.calls.size(), 2u);
   EXPECT_EQ(li.calls[0].a[1], IMG + 20);
   EXPECT_EQ(li.calls[1].a[1], IMG + 52);
+  // Both rectangles live in the routine's 56-byte frame, at +16 and +24.
+  for (u32 k = 0; k < 2; k++) {
+    EXPECT_EQ(li.calls[k].sp, RF_SP - 56) << k;
+    EXPECT_EQ(li.calls[k].a[0], RF_SP - 56 + 16 + 8 * k) << k;
+  }
   EXPECT_EQ(rects[0], (std::vector<u16>{768, 511, 16, 1})) << "a negative override keeps the block's x";
   EXPECT_EQ(rects[1], (std::vector<u16>{640, 100, 4, 2}));
 
@@ -166,6 +171,9 @@ TEST_F(Init, UploadImageOverridesAndEmptySides) {
       {"negative colour sides", 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, -1, -2, 1, 1, 1, {{640, 50, 1, 1}}},
       {"negative pixel width", 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 2, 1, -1, 1, 2, {{768, 509, 2, 1}}},
       {"negative pixel height", 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 2, 1, 1, -1, 2, {{768, 509, 2, 1}}},
+      {"sides of 1 and 2 each way", 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 1, 2, 2, 1, 3,
+       {{768, 509, 1, 2}, {640, 50, 2, 1}}},
+      {"sides of 1", 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 1, 1, 1, 1, 3, {{768, 509, 1, 1}, {640, 50, 1, 1}}},
   };
   std::vector<std::vector<u16>> rects;
   std::vector<u32> data;
@@ -213,13 +221,27 @@ TEST_F(Init, NegativeClutInvertsNonzeroColours) {
   EXPECT_EQ(sent[2], (u16)(~2u | 0x8000u));
   ASSERT_EQ(rf_calls.size(), 4u);
   EXPECT_EQ(rf_calls[1].addr, DRAW_SYNC) << "the read is waited for before the colours change";
+  // Every call in turn with its arguments: the rectangle at sp+16 and the
+  // buffer at sp+24 of the 544-byte frame, each wait a DrawSync(0).
+  constexpr u32 FSP = RF_SP - 544;
+  const std::vector<std::vector<u32>> want = {{STORE_IMAGE, FSP + 16, FSP + 24, FSP},
+                                              {DRAW_SYNC, 0, FSP},
+                                              {LOAD_IMAGE, FSP + 16, FSP + 24, FSP},
+                                              {DRAW_SYNC, 0, FSP}};
+  for (size_t i = 0; i < 4; i++) {
+    const RfCall &k = rf_calls[i];
+    std::vector<u32> got = {k.addr, k.a[0]};
+    if (want[i].size() == 4) got.push_back(k.a[1]);
+    got.push_back(k.sp);
+    EXPECT_EQ(got, want[i]) << "call " << i;
+  }
 }
 
 TEST_F(Init, PickPatternRows) {
   const u32 REC = 0x80090000, RES = 0x80091000;
   rf_mock(RSIN, {}, [](RfMock &) { zel_mach->cpu.r[2] = 4096; });
   rf_mock(RCOS, {}, [](RfMock &) { zel_mach->cpu.r[2] = (u32)-4096; });
-  rf_mock(RAND, {1001, 2002, 3003, 4004, 5});
+  rf_mock(RAND, {1001, 2002, 30003, 4004, 5});
   // Two records where the row depends on i: the second record's words and
   // every sine and cosine argument in call order.
   struct Case {
@@ -237,7 +259,7 @@ TEST_F(Init, PickPatternRows) {
        {57 * 12, 57 * 13}},  // 5
       {13, 0, 2, 7, 720, {(4096 >> 5) + 160, (4096 >> 5) + 240, 0, 512}, {(4096 >> 5) + 161, (4096 >> 5) + 240, 0, 512},
        {57 * 13, 72 * 13, 57 * 14, 72 * 14}},  // 6
-      {14, 0, 1, 7, 880, {1001 % 640, 2002 % 480, 3003 % 8192 - 4096, 4004 % 512 + 4}, {}, {}},  // 0: random
+      {14, 0, 1, 7, 880, {1001 % 640, 2002 % 480, 30003 % 8192 - 4096, 4004 % 512 + 4}, {}, {}},  // 0: random
       {0xFFFFFFF8u, 0, 1, 7, 880, {5 % 640, 5 % 480, 5 - 4096, 9}, {}, {}},  // negative: random
   };
   RfMock &vs = rf_mock(VSYNC);
@@ -274,6 +296,35 @@ TEST_F(Init, PickPatternRows) {
   rf_call("init_pick_pattern");
   EXPECT_EQ(rf_rd32(REC + 12), 512u) << "an odd draw gives 512";
   EXPECT_EQ(rf_rd32(REC + 0), 161u);
+
+  // Row 3 over several records: x counts down from 160 + count, the same s
+  // in every record, nothing at or past the count (none for a count of 0 or
+  // below), and the whole of every record written.
+  struct Row3 {
+    u32 draw;
+    s32 count;
+    u32 s;
+  } row3[] = {{7, 3, 512}, {0x7FFE, 3, 0}, {0x12345, 1, 512}, {4, 0, 0}, {5, -1, 0}};
+  for (const Row3 &c : row3) {
+    rf_mock_at(RAND).results = {c.draw, 0xDEAD};
+    rf_mock_at(RAND).calls.clear();
+    before = 0;
+    vs.results = {10, 0};
+    vs.calls.clear();
+    for (u32 a = REC; a < REC + 80; a += 4) rf_wr32(a, 0xEEEEEEEE);
+    rf_wr32(RES, 0xEEEEEEEE);
+    rf_args({REC, RES, (u32)c.count});
+    EXPECT_EQ(rf_call("init_pick_pattern"), 720u) << c.draw;
+    EXPECT_EQ(rf_rd32(RES), 7u) << c.draw;
+    EXPECT_EQ(rf_mock_at(RAND).calls.size(), before + 1) << c.draw;
+    for (s32 i = 0; i < 5; i++) {
+      const u32 r = REC + 16 * (u32)i;
+      const bool in = i < c.count;
+      const u32 want[4] = {(u32)(160 + c.count - i), 240, 0, c.s};
+      for (u32 k = 0; k < 4; k++)
+        EXPECT_EQ(rf_rd32(r + 4 * k), in ? want[k] : 0xEEEEEEEEu) << c.draw << " record " << i << " word " << k;
+    }
+  }
 }
 
 TEST_F(Init, ResetGameDataFromTheTemplate) {

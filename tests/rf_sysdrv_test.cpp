@@ -645,7 +645,10 @@ TEST_F(SysDrv, StreamRingStatesOnEachSide) {
       {data(3) + 2012, 4, 1, 0, 4, 3, 4, 3}, {data(0) - 4, 4, 1, 0, 1, 0, 1, 0}, {data(3), 2, 2, 1, 7, 0, 0, 3},
   };
   for (const Free &c : frees) {
+    // Every other slot in a state of its own, so a slot freed too many, too
+    // few or on the wrong side shows.
     fill({});
+    for (u32 i = 0; i < N; i++) rf_wr16(slot(i), (u16)(0x10 + i));
     rf_wr16(slot(c.at), c.state);
     rf_wr16(slot(c.at) + 6, (u16)c.count);
     rf_wr32(0x8005AB04, 7);
@@ -653,7 +656,7 @@ TEST_F(SysDrv, StreamRingStatesOnEachSide) {
     EXPECT_EQ(rf_call("StFreeRing"), c.v0) << std::hex << c.addr;
     EXPECT_EQ(rf_rd32(0x8005AB04), c.read_after) << std::hex << c.addr;
     for (u32 i = 0; i < N; i++) {
-      u16 want = i >= c.cleared_from && i < c.cleared_to ? 0 : i == c.at ? c.state : 0;
+      u16 want = i >= c.cleared_from && i < c.cleared_to ? 0 : i == c.at ? c.state : (u16)(0x10 + i);
       EXPECT_EQ(rf_rd16(slot(i)), want) << std::hex << c.addr << " slot " << i;
       EXPECT_EQ(rf_rd16(slot(i) + 2), 0x55) << "the type is kept";
     }
@@ -913,6 +916,79 @@ TEST_F(SysDrv, StreamSectorRefusalsByPath) {
   }
 }
 
+// A frame that does not fit before the ring's end, with an end frame set and
+// slot 0 free, moves to the ring's start: the wrap mark left in the slot it
+// arrived in, its whole header copied to slot 0 (eight words, no more), and
+// the frame assembled from there. Every slot and the data area are set to
+// patterns first, so a word copied too many or too few, or a store dropped,
+// shows.
+TEST_F(SysDrv, StreamSectorWrapsAFrameToTheRingStart) {
+  constexpr u32 RING = 0x80120000u, N = 4, SRC = 0x80140000u, SCR = 0x80100100u;
+  auto slot = [](u32 i) { return RING + 32 * i; };
+  constexpr u32 DATA = RING + 32 * N;
+  rf_wr32(0x8005AE90, RING);
+  rf_wr32(0x8005AEA0, N);
+  for (u32 a : {0x80050548u, 0x80050550u, 0x80050554u, 0x80050558u, 0x8005055Cu, 0x80050568u, 0x80050578u})
+    rf_wr32(a, SCR + (a & 0xFF));
+  rf_wr32(SCR + 0x50, 0x42);  // the position bytes
+  rf_wr32(0x80058394, 0);
+  rf_wr32(0x8005AE74, SRC);
+  rf_wr32(0x800592B8, 0);
+  rf_wr32(0x8005AAF4, 3);   // writing at the last slot
+  rf_wr32(0x8005AAFC, 2);   // an older frame start
+  rf_wr32(0x8005AE80, 100); // an end frame past this one
+  rf_wr32(0x80058368, 0);
+  rf_wr16(0x8005838C, 0);
+  rf_wr32(0x80059048, 0);
+  rf_wr32(0x80058E90, 6);
+  rf_wr32(0x80059180, 0);
+  rf_wr32(0x8005AE88, 0);
+  for (u32 k = 0; k < N; k++)
+    for (u32 i = 0; i < 32; i += 4) rf_wr32(slot(k) + i, (0x10101010u * (k + 1) + i) & 0xFFFF0000u);
+  for (u32 i = 0; i < 64; i += 4) rf_wr32(DATA + i, 0xDADA0000u + i);
+  // Sector 0 of a two-sector frame 7, every header word its own.
+  for (u32 i = 0; i < 32; i += 4) rf_wr32(SRC + i, 0xC0C00000u + i);
+  rf_wr16(SRC, 0x0160);
+  rf_wr16(SRC + 2, 0);
+  rf_wr16(SRC + 4, 0);
+  rf_wr16(SRC + 6, 2);
+  rf_wr32(SRC + 8, 0x00050007);
+  rf_mock(0x80040B2C, {1});
+  RfMock &copy = rf_mock(0x800445F4, {}, [](RfMock &m) {
+    const RfCall &k = m.calls.back();
+    for (u32 i = 0; i < 4 * k.a[2]; i += 4) rf_wr32(k.a[0] + i, rf_rd32(k.a[1] + i));
+  });
+  RfMock &ready = rf_mock(0x80043934);
+  rf_call("StCdInterrupt");
+  EXPECT_EQ(rf_rd32(0x80050590), 10u);
+  // The slot it came in: the wrap mark over the tag, the header as fetched.
+  std::vector<u32> hdr;
+  for (u32 i = 0; i < 32; i += 4) hdr.push_back(rf_rd32(SRC + i));
+  hdr[7] = 0x42424242;
+  std::vector<u32> mark = hdr, first = hdr;
+  mark[0] = (mark[0] & 0xFFFF0000u) | 1;
+  first[0] = (first[0] & 0xFFFF0000u) | 3;
+  for (u32 i = 0; i < 8; i++) {
+    EXPECT_EQ(rf_rd32(slot(3) + 4 * i), mark[i]) << "slot 3 word " << i;
+    EXPECT_EQ(rf_rd32(slot(0) + 4 * i), first[i]) << "slot 0 word " << i;
+    for (u32 k : {1u, 2u}) EXPECT_EQ(rf_rd32(slot(k) + 4 * i), (0x10101010u * (k + 1) + 4 * i) & 0xFFFF0000u) << k << " " << i;
+  }
+  EXPECT_EQ(rf_rd32(0x8005AAF4), 1u) << "writing on after slot 0";
+  EXPECT_EQ(rf_rd32(0x8005AAFC), 0u) << "the frame starts at slot 0";
+  EXPECT_EQ(rf_rd32(0x80057400), RING) << "the slot filled is slot 0";
+  EXPECT_EQ(rf_rd32(0x8005AE8C), DATA);
+  EXPECT_EQ(rf_rd16(0x8005838C), 1);
+  EXPECT_EQ(rf_rd32(0x80058368), 7u);
+  EXPECT_EQ(rf_rd32(0x80059048), 0u) << "not the frame's last sector";
+  EXPECT_EQ(rf_rd32(0x80059180), 0u);
+  EXPECT_EQ(rf_rd32(0x800592B8), 1u);
+  EXPECT_EQ(ready.calls.size(), 0u);
+  ASSERT_EQ(copy.calls.size(), 2u);
+  const u32 want[2][4] = {{slot(3), SRC, 8, 0}, {DATA, SRC + 32, 504, 0}};
+  for (u32 k = 0; k < 2; k++)
+    for (u32 i = 0; i < 4; i++) EXPECT_EQ(copy.calls[k].a[i], want[k][i]) << "copy " << k << " argument " << i;
+}
+
 // A one-sector frame from the drive by DMA, in each transfer mode: both
 // transfers with all seven arguments (the data's channel control word is the
 // mode's), every write to the drive's timing registers in order, and the
@@ -1029,25 +1105,36 @@ TEST_F(SysDrv, CardPatchSwapsTheFirmwareWordsAndIsolationDropsTheStores) {
   RfMock &b0 = rf_mock(0xB0, {TABLE});
   RfMock &enter = rf_mock(0x8003CBFC);
   RfMock &flush = rf_mock(0x8003CB2C);
-  for (u32 k = 0; k < 5; k++) {
-    rf_wr32(BASE + 0x9C8 + 4 * k, 0xF0 + k);
-    rf_wr32(0x80044A28 + 4 * k, 0x60 + k);
+  // Both sides' words differ, and the words just outside the five are set
+  // too: a sixth swap, or one short, shows.
+  for (s32 k = -1; k <= 5; k++) {
+    rf_wr32(BASE + 0x9C8 + 4 * (u32)k, 0xF0F00000u + (u32)(k + 1));
+    rf_wr32(0x80044A28 + 4 * (u32)k, 0x60600000u + (u32)(k + 1));
   }
+  rf_calls.clear();
   rf_call("_patch_card2");
-  for (u32 k = 0; k < 5; k++) {
-    EXPECT_EQ(rf_rd32(BASE + 0x9C8 + 4 * k), 0x60 + k);
-    EXPECT_EQ(rf_rd32(0x80044A28 + 4 * k), 0xF0 + k);
+  for (s32 k = -1; k <= 5; k++) {
+    bool in = k >= 0 && k < 5;
+    EXPECT_EQ(rf_rd32(BASE + 0x9C8 + 4 * (u32)k), (in ? 0x60600000u : 0xF0F00000u) + (u32)(k + 1)) << k;
+    EXPECT_EQ(rf_rd32(0x80044A28 + 4 * (u32)k), (in ? 0xF0F00000u : 0x60600000u) + (u32)(k + 1)) << k;
   }
   EXPECT_EQ(rf_rd32(0x800505EC), RF_RET);
   ASSERT_EQ(b0.calls.size(), 1u);
   EXPECT_EQ(b0.calls[0].t[1], 0x57u);
+  EXPECT_EQ(b0.calls[0].t[2], 0xB0u);
   EXPECT_EQ(b0.calls[0].ra, 0x80044A74u);
   EXPECT_EQ(enter.calls[0].ra, 0x80044A68u);
   EXPECT_EQ(flush.calls[0].ra, 0x80044AB0u);
+  ASSERT_EQ(rf_calls.size(), 3u);
+  const u32 order[] = {0x8003CBFC, 0xB0, 0x8003CB2C};
+  for (size_t i = 0; i < 3; i++) {
+    EXPECT_EQ(rf_calls[i].addr, order[i]) << i;
+    EXPECT_EQ(rf_calls[i].sp, RF_SP) << i << ": no frame of its own";
+  }
   zel_mach->cpu.cop0[12] |= 0x10000;
   rf_call("_patch_card2");
   zel_mach->cpu.cop0[12] &= ~0x10000u;
-  EXPECT_EQ(rf_rd32(BASE + 0x9C8), 0x60u) << "isolated: nothing written";
+  EXPECT_EQ(rf_rd32(BASE + 0x9C8), 0x60600001u) << "isolated: nothing written";
 }
 
 }  // namespace
@@ -1158,6 +1245,31 @@ TEST_F(VoiceAttr, EnvelopeRowsKeepTheOtherBits) {
     EXPECT_EQ(reg(6, 8), c.r8);
     EXPECT_EQ(reg(6, 10), c.r10);
   }
+  // Fields below their clamps with even low bits, over registers of all ones
+  // and of all zeros: each field's own bits, and no bit next to a field kept
+  // or taken by mistake.
+  rf_wr16(REC + 48, 100);
+  rf_wr16(REC + 50, 6);
+  rf_wr16(REC + 52, 100);
+  rf_wr16(REC + 54, 20);
+  rf_wr16(REC + 56, 6);
+  struct Bits {
+    u32 mask;
+    u16 ones8, ones10, zeros8, zeros10;
+  } bits[] = {
+      {0x800, 0x64FF, 0xFFFF, 0x6400, 0},  {0x1000, 0xFF6F, 0xFFFF, 0x0060, 0}, {0x8000, 0xFFF6, 0xFFFF, 0x0006, 0},
+      {0x2000, 0xFFFF, 0x193F, 0, 0x1900}, {0x4000, 0xFFFF, 0xFFD4, 0, 0x0014},
+  };
+  for (const Bits &c : bits) {
+    for (u16 r : {(u16)0xFFFF, (u16)0}) {
+      SCOPED_TRACE(::testing::Message() << std::hex << c.mask << " over " << r);
+      rf_wr16(VREGS + 16 * 6 + 8, r);
+      rf_wr16(VREGS + 16 * 6 + 10, r);
+      EXPECT_EQ(set(1u << 6, c.mask), 0u);
+      EXPECT_EQ(reg(6, 8), r ? c.ones8 : c.zeros8);
+      EXPECT_EQ(reg(6, 10), r ? c.ones10 : c.zeros10);
+    }
+  }
 }
 
 // Each row of the table alone under its own mask bit, and bits of no row:
@@ -1214,6 +1326,26 @@ TEST_F(VoiceAttr, EachRowAloneUnderItsOwnBit) {
     }
     EXPECT_EQ(got, c.addr_calls);
   }
+  // The note row splits the base note and the note into their two bytes
+  // each, low bytes odd: the base stored before (0x20), or the sample note
+  // the same call stores first (0x60).
+  struct Base {
+    u32 mask;
+    u16 stored, sample;
+    std::vector<u32> args;
+  } bases[] = {{0x20, 0x4A3B, 0x4400, {0x4A, 0x3B, 0x3C, 0x05}}, {0x60, 0x4A3B, 0x57C1, {0x57, 0xC1, 0x3C, 0x05}}};
+  for (const Base &c : bases) {
+    SCOPED_TRACE(::testing::Message() << std::hex << c.mask);
+    rf_wr16(0x8004F7D0 + 2 * V, c.stored);
+    rf_wr16(REC + 24, c.sample);
+    pitch->calls.clear();
+    EXPECT_EQ(set(1u << V, c.mask), 0u);
+    ASSERT_EQ(pitch->calls.size(), 1u);
+    const RfCall &k = pitch->calls[0];
+    EXPECT_EQ((std::vector<u32>{k.a[0], k.a[1], k.a[2], k.a[3]}), c.args);
+    EXPECT_EQ(reg(V, 4), 0x1234);
+  }
+  rf_wr16(REC + 24, 0x4400);
 }
 
 // A mode is read only under its own mask bit, and each mode value gives its

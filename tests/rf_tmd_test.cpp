@@ -96,9 +96,15 @@ TEST_F(Tmd, EveryKindByItsRowOfTheForms) {
     SCOPED_TRACE(::testing::Message() << std::hex << r.header);
     for (u32 i = 4; i < 64; i++) rf_wr8(PRIM + i, (u8)(i * 5 + 1));
     rf_wr32(PRIM, r.header);
-    for (u32 i = 0; i < 30; i++) rf_wr32(OUT + 4 * i, 0xEEEEEEEE);
+    for (u32 i = 0; i < 32; i++) rf_wr32(OUT + 4 * i, 0xEEEEEEEE);  // the record and the bytes after it
+    RfMock &clear = rf_mock_at(MEMSET);
+    clear.calls.clear();
     rf_args({PRIM, OUT});
     EXPECT_EQ(rf_call("tmd_unpack"), r.size);
+    ASSERT_EQ(clear.calls.size(), 1u);
+    EXPECT_EQ((std::vector<u32>{clear.calls[0].a[0], clear.calls[0].a[1], clear.calls[0].a[2], clear.calls[0].sp}),
+              (std::vector<u32>{OUT, 0, 120, RF_SP - 32}));
+    for (u32 i = 120; i < 128; i++) EXPECT_EQ(rf_rd8(OUT + i), 0xEE) << "byte " << i << " past the record";
     std::vector<u8> want(120, 0);
     auto b = [](u32 off) { return rf_rd8(PRIM + off); };
     for (u32 k = 0; k < 4; k++) want[k] = b(k);
