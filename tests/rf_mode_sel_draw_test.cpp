@@ -117,6 +117,14 @@ class ModeSelDraw : public RfFixture {
     u16 step, c1, c2;
     u32 card_depth, d1, d2;
   };
+  // The bytes after a routine's last packet: filled before, untouched after
+  // (a loop run once more writes there).
+  static void fill_past(u32 a, u32 n) {
+    for (u32 i = 0; i < n; i++) rf_wr8(a + i, 0xAB);
+  }
+  static void expect_past(u32 a, u32 n, const std::string &what) {
+    EXPECT_EQ(ram(a, n), std::vector<u8>(n, 0xAB)) << what << ": written past the packets";
+  }
   // Checks the tag arrays against the model.
   void expect_ot(const char *what) {
     for (auto [a, w] : ot.entry) EXPECT_EQ(rf_rd32(a), w) << what << " entry " << std::hex << a;
@@ -145,6 +153,7 @@ TEST_F(ModeSelDraw, SubCardGrowsAndItsPiecesFollowTheCursor) {
     u32 p = PRIM + 120 * (u32)f++;
     rf_args({OT, p, w.sel});
     EXPECT_EQ(rf_call("mode_sel_draw_card3"), p + 120);
+    expect_past(p + 120, 8, "card 3");
     EXPECT_EQ(zel_mach->cpu.r[3], TAGS1) << "v1: the active tag array";
     EXPECT_EQ(rf_rd16(0x80071B30), w.step) << std::hex << w.sel << " frame " << f;
     EXPECT_EQ(rf_rd16(0x80071B32), w.c1) << std::hex << w.sel << " frame " << f;
@@ -234,6 +243,7 @@ TEST_F(ModeSelDraw, SubCardsZeroAndOneRunEachPieceCounterApart) {
       u32 sel = (w.sel & 0xF) == 0xF ? (w.sel & 0xF0) | c.card : w.sel;
       rf_args({OT, p, sel});
       EXPECT_EQ(rf_call(c.name), p + 120) << c.name << " frame " << f;
+      expect_past(p + 120, 8, c.name);
       EXPECT_EQ(zel_mach->cpu.r[3], TAGS1) << c.name;
       EXPECT_EQ(rf_rd16(c.grow), w.step) << c.name << " frame " << f;
       EXPECT_EQ(rf_rd16(c.c1), w.c1) << c.name << " frame " << f;
@@ -281,6 +291,7 @@ TEST_F(ModeSelDraw, CardsTwoFourAndFiveGrowOnlyOnTheirExactSelection) {
 
     rf_args({OT, PRIM + 40, w.sel, OFF});
     EXPECT_EQ(rf_call("mode_sel_draw_card4"), PRIM + 120);
+    expect_past(PRIM + 120, 8, "card 4");
     EXPECT_EQ(rf_rd16(0x80071B3C), w.s4) << std::hex << w.sel;
     s32 r = GROW_TABLE[w.s4];
     bool on = w.sel == 4;
@@ -295,7 +306,9 @@ TEST_F(ModeSelDraw, CardsTwoFourAndFiveGrowOnlyOnTheirExactSelection) {
   }
   // Card 5 without an offset.
   rf_args({OT, PRIM, 5, 0});
+  fill_past(PRIM + 80, 8);
   EXPECT_EQ(rf_call("mode_sel_draw_card5"), PRIM + 80);
+  expect_past(PRIM + 80, 8, "card 5");
   Quad back = {127, 44, clut_of(928, 456), tpage_of(0, 0, 640, 256), 192, 80, 255, 143, 73, 33, 137, 97};
   Quad front = {127, 44, clut_of(944, 456), tpage_of(0, 0, 640, 256), 104, 112, 167, 143, 81, 41, 145, 73};
   EXPECT_EQ(ram(PRIM, 40), quad_bytes(ot.link(1, 8, PRIM, 9), back));
@@ -312,6 +325,7 @@ TEST_F(ModeSelDraw, GridAndFramesWithAndWithoutDimming) {
     u8 c = dim ? 19 : 63;
     rf_args({OT, PRIM});
     EXPECT_EQ(rf_call("mode_sel_draw_grid"), PRIM + 800);
+    expect_past(PRIM + 800, 40, "grid");
     std::vector<std::pair<s32, s32>> at;
     const s32 xs[5] = {-160, -96, -32, 32, 96};
     for (s32 x : xs) at.push_back({x, -160});
@@ -328,7 +342,9 @@ TEST_F(ModeSelDraw, GridAndFramesWithAndWithoutDimming) {
     EXPECT_EQ(ram(PRIM + 760, 40), quad_bytes(ot.link(1, 14, PRIM + 760, 9), last));
 
     rf_args({OT, PRIM, OFF, OFF});
+    fill_past(PRIM + 120, 40);
     EXPECT_EQ(rf_call("mode_sel_draw_frame"), PRIM + 120);
+    expect_past(PRIM + 120, 40, "frame");
     const Quad fr[3] = {{c, 44, clut_of(768, 453), tpage_of(1, 0, 640, 256), 0, 144, 127, 255, 10 - 160, -4 + 16, 10 - 32, -4 + 128},
                         {c, 44, clut_of(768, 454), tpage_of(1, 0, 512, 256), 0, 96, 127, 207, 10 - 32, -4 + 16, 10 + 96, -4 + 128},
                         {c, 44, clut_of(768, 455), tpage_of(1, 0, 640, 256), 0, 0, 63, 111, 10 + 96, -4 + 16, 10 + 160, -4 + 128}};
@@ -336,7 +352,9 @@ TEST_F(ModeSelDraw, GridAndFramesWithAndWithoutDimming) {
 
     for (u32 sel : {7u, 2u}) {
       rf_args({OT, PRIM, sel, OFF});
+      fill_past(PRIM + 80, 40);
       EXPECT_EQ(rf_call("mode_sel_draw_frame2"), PRIM + 80);
+      expect_past(PRIM + 80, 40, "frame 2");
       u8 code = sel == 7 ? 44 : 46;
       Quad a = {c, code, clut_of(768, 458), tpage_of(1, 3, 576, 256), 24, 0, 104, 80, 10 - 26, -4 + 25, 10 + 54, -4 + 105};
       Quad b = {c, code, clut_of(1008, 456), tpage_of(0, 0, 512, 256), 64, 208, 111, 255, 10 - 73, -4 + 44, 10 - 25, -4 + 92};
@@ -460,6 +478,7 @@ TEST_F(ModeSelDraw, LetterCornersGoThroughTheRotation) {
     rf_wr16(RF_SP - 128 + 84, 0xCCCC);  // a stale z in the frame
     rf_args({OT, PRIM, (u32)c.letter, (u32)-8, 100, VEC});
     EXPECT_EQ(rf_call("mode_sel_draw_letter"), PRIM + 40);
+    expect_past(PRIM + 40, 8, "letter");
     EXPECT_EQ(zs, std::vector<u16>(4, 0)) << "each corner in the letter's plane";
     ASSERT_EQ(rot.calls.size(), 4u);
     ASSERT_EQ(apply.calls.size(), 4u);
@@ -486,6 +505,7 @@ TEST_F(ModeSelDraw, BackgroundIsTwoSpritesWithTheirPages) {
     for (u32 tall : {1u, 0u}) {
       rf_args({OT, PRIM, tall});
       EXPECT_EQ(rf_call("mode_sel_draw_background"), PRIM + 56);
+      expect_past(PRIM + 56, 8, "background");
       s16 y = tall ? -120 : -128, h = tall ? 240 : 256;
       u32 mask = graph ? 0x27FF : 0x9FF, base = graph ? 0xE1001000u : 0xE1000400u;
       u16 clut = clut_of(768, 511);
@@ -525,6 +545,7 @@ TEST_F(ModeSelDraw, TextAndTheBlinkingPrompt) {
           << i;
     }
     EXPECT_EQ(ram(p + 60, 8), tpage_bytes(ot.link(1, 1, p + 60, 1), page));
+    expect_past(p + 68, 8, "text");
   };
   rf_args({OT, PRIM, STR, (u32)-20, 50});
   EXPECT_EQ(rf_call("mode_sel_draw_text"), PRIM + 68);
