@@ -822,6 +822,7 @@ TEST_F(ModeSelDraw, SetUpBuildsTablesViewLightsAndClearsThePads) {
   rf_wr16(0x80071AE0, 0xCCCC);  // the end-of-frame flag
   for (u32 i = 16; i < 32; i++) rf_wr8(RF_SP - 112 + i, 0xCC);  // the first light: every byte written but +31
   rf_wr32(RF_SP - 112 + 32, 0x11111111);  // the second and third lights are the frame's
+  for (u32 i = 0; i < 40; i++) rf_wr8(OT + i, 0xCC);  // both headers: their zero words written
   rf_args({OT});
   rf_call("mode_sel_init_graphics");
   std::vector<u32> order;
@@ -829,6 +830,16 @@ TEST_F(ModeSelDraw, SetUpBuildsTablesViewLightsAndClearsThePads) {
   EXPECT_EQ(order, (std::vector<u32>{0x800127C0, 0x8002EF10, 0x8002F830, 0x8001F270, 0x8001F270, G_ACTIVE, 0x8002F77C,
                                      0x8001F270, 0x8001F270, 0x8002F820, 0x8002F504, 0x8002EF40, 0x8002EF40, 0x8002EF40,
                                      0x8002F710}));
+  // Every call's arguments, from the 112-byte frame.
+  const u32 F = RF_SP - 112;
+  const std::vector<std::vector<u32>> args = {{320, 256}, {512}, {F + 64}, {64}, {64}, {}, {0, 0, OT + 20}, {24000},
+                                              {24000}, {0x80160000}, {0}, {0, F + 16}, {1, F + 32}, {2, F + 48},
+                                              {2048, 2048, 2048}};
+  ASSERT_EQ(rf_calls.size(), args.size());
+  for (size_t i = 0; i < args.size(); i++) {
+    EXPECT_EQ(rf_calls[i].sp, F) << "call " << i;
+    for (size_t k = 0; k < args[i].size(); k++) EXPECT_EQ(rf_calls[i].a[k], args[i][k]) << "call " << i << " a" << k;
+  }
   EXPECT_EQ(rf_calls[0].a[0], 320u);
   EXPECT_EQ(rf_calls[0].a[1], 256u);
   EXPECT_EQ(rf_calls[1].a[0], 512u);
