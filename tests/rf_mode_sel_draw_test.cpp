@@ -143,7 +143,7 @@ TEST_F(ModeSelDraw, SubCardGrowsAndItsPiecesFollowTheCursor) {
       {0x13, 6, 10, 10, 10, 6, 8},  {0x13, 6, 11, 11, 10, 6, 8},  {0x13, 6, 12, 12, 10, 6, 8},
       {0x13, 6, 13, 13, 10, 6, 8},  {0x13, 6, 13, 0, 10, 6, 8},   {0x13, 6, 13, 0, 10, 6, 8},
       {0x23, 6, 0, 7, 10, 8, 6},    {0x23, 6, 0, 8, 10, 8, 6},    {0x8023, 6, 7, 0, 10, 8, 6},
-      {1, 0, 0, 0, 13, 12, 12},
+      {7, 0, 0, 0, 13, 12, 12},     {1, 0, 0, 0, 13, 12, 12},
   };
   const Quad base[3] = {{0, 0, clut_of(768, 451), tpage_of(0, 0, 512, 256), 0, 0, 127, 23, -128, -72, 0, -48},
                         {0, 0, clut_of(896, 456), tpage_of(0, 0, 576, 256), 208, 48, 231, 65, 33, -67, 57, -49},
@@ -178,6 +178,10 @@ TEST_F(ModeSelDraw, SubCardGrowsAndItsPiecesFollowTheCursor) {
   rf_args({OT, PRIM, 6});
   rf_call("mode_sel_draw_card0");
   for (u32 k = 0; k < 3; k++) EXPECT_EQ(ram(PRIM + 40 * k + 4, 4), (std::vector<u8>{19, 19, 19, 46}));
+  // With 7 (the panels' selection) the inactive card keeps 63.
+  rf_args({OT, PRIM, 7});
+  rf_call("mode_sel_draw_card0");
+  for (u32 k = 0; k < 3; k++) EXPECT_EQ(ram(PRIM + 40 * k + 4, 4), (std::vector<u8>{63, 63, 63, 46}));
 }
 
 // Cards 0 and 1 from their own figures: each quad whole, the card bright,
@@ -274,7 +278,7 @@ TEST_F(ModeSelDraw, CardsTwoFourAndFiveGrowOnlyOnTheirExactSelection) {
   } frames[] = {{2, 0, 0}, {2, 1, 0}, {2, 2, 0}, {2, 3, 0}, {2, 4, 0}, {2, 5, 0}, {2, 6, 0},
                 {2, 6, 0}, {0x8002, 0, 0}, {4, 0, 0}, {4, 0, 1}, {4, 0, 2}, {4, 0, 3}, {4, 0, 4},
                 {4, 0, 5}, {4, 0, 6}, {4, 0, 6}, {0x8004, 0, 0}, {5, 0, 0}, {6, 0, 0}, {0x16, 0, 0},
-                {0x8006, 0, 0}};
+                {0x8006, 0, 0}, {7, 0, 0}, {0x17, 0, 0}};
   constexpr u32 OFF = 0x80090000;
   rf_wr16(OFF, (u16)-5);
   rf_wr16(OFF + 2, 7);
