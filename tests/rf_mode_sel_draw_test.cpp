@@ -749,7 +749,8 @@ TEST_F(ModeSelDraw, MenuDrawsCardsPreviewAndTheScrollingCaption) {
     u32 sel;
     s16 x_used, x_after;
     bool letters;
-  } frames[] = {{0x13, 228, 226, true}, {0x13, 226, 224, true}, {0x8013, 224, 222, true}, {6, 228, 226, false}};
+  } frames[] = {{0x13, 228, 226, true}, {0x13, 226, 224, true}, {0x8013, 224, 222, true}, {6, 228, 226, false},
+                {7, 228, 226, false}};
   for (const Frame &w : frames) {
     rf_calls.clear();
     for (u32 a : parts) rf_mock_at(a).calls.clear();
