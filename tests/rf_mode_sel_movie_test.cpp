@@ -794,6 +794,22 @@ TEST_F(ModeSelDecoder, ResetModesReachTheDecoderAndChannels) {
       EXPECT_EQ(io, c.io) << c.mode;
     }
   }
+  // The library's own reset entry: the same register steps and refusal,
+  // never the callback.
+  for (const Case &c : cases) {
+    if (c.mode == 0) continue;
+    reset_cb.calls.clear();
+    print.calls.clear();
+    rf_io_begin(false);
+    rf_args({c.mode});
+    rf_call("MDEC_reset");
+    std::vector<RfIo> io = rf_io_log();
+    rf_io_end();
+    EXPECT_TRUE(reset_cb.calls.empty()) << c.mode;
+    ASSERT_EQ(print.calls.size(), c.printed ? 1u : 0u) << c.mode;
+    if (c.printed) EXPECT_EQ(print.calls[0].a[1], c.mode);
+    EXPECT_EQ(io, c.io) << "MDEC_reset " << c.mode;
+  }
 }
 
 TEST_F(ModeSelDecoder, WaitsGiveUpOnABusyDecoderAndChannel) {
