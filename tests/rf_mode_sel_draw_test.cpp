@@ -828,6 +828,7 @@ TEST_F(ModeSelDraw, SetUpBuildsTablesViewLightsAndClearsThePads) {
   for (u32 i = 16; i < 32; i++) rf_wr8(RF_SP - 112 + i, 0xCC);  // the first light: every byte written but +31
   rf_wr32(RF_SP - 112 + 32, 0x11111111);  // the second and third lights are the frame's
   for (u32 i = 0; i < 40; i++) rf_wr8(OT + i, 0xCC);  // both headers: their zero words written
+  for (u32 i = 0; i < 32; i++) rf_wr8(RF_SP - 112 + 64 + i, 0xCC);  // the view, every word written
   rf_args({OT});
   rf_call("mode_sel_init_graphics");
   std::vector<u32> order;
