@@ -321,10 +321,14 @@ static void check_panel_calls(const std::vector<PanelCall> &want, u32 frame, con
   }
 }
 // The window mock: keeps the colour word each window call is given (through
-// its sp+28 pointer) and answers the packet after the window's 24 bytes.
+// its sp+28 pointer), checks the two arguments after it (sp+32, sp+36, past
+// what a recorded call keeps) and answers the packet after the window's 24 bytes.
 static std::function<void(RfMock &)> window_colours(std::vector<u32> &colours) {
   return [&colours](RfMock &) {
-    colours.push_back(rf_rd32(rf_rd32(zel_mach->cpu.r[29] + 28)));
+    const u32 sp = zel_mach->cpu.r[29];
+    colours.push_back(rf_rd32(rf_rd32(sp + 28)));
+    EXPECT_EQ(rf_rd32(sp + 32), 128u) << "window argument 9";
+    EXPECT_EQ(rf_rd32(sp + 36), 0u) << "window argument 10";
     zel_mach->cpu.r[2] = zel_mach->cpu.r[5] + 24;
   };
 }
@@ -505,6 +509,29 @@ TEST_F(MselRecords, RecordRowBadgeLettersIcons) {
         EXPECT_EQ(tp[3].a[2], 0x66u);
       }
       EXPECT_EQ(v0, lp + 64 + 8 + 16 + 8 + (icon < 5 ? 28 : 0));
+      // Every call in order: each argument the callee takes, from the
+      // row's 248-byte frame.
+      struct Want {
+        u32 addr;
+        std::vector<u32> args;  // a0..a3, then the stack words
+      };
+      std::vector<Want> want = {{SPRITE, {SLOT, PK, 100, 50, d.badges + 20, 128}},
+                                {TPAGE, {SLOT, PK + 20, 0x44}},
+                                {TPAGE, {SLOT, lp + 64, 28}},
+                                {SPRITE16, {SLOT, lp + 72, 262, 50, d.icons + 4 * icon, 128}},
+                                {TPAGE, {SLOT, lp + 88, 0x55}}};
+      if (icon < 5) {
+        want.push_back({SPRITE, {SLOT, lp + 96, 282, 47, d.subs + 30, 128}});
+        want.push_back({TPAGE, {SLOT, lp + 116, 0x66}});
+      }
+      ASSERT_EQ(rf_calls.size(), want.size());
+      for (size_t i = 0; i < want.size(); i++) {
+        const RfCall &c = rf_calls[i];
+        EXPECT_EQ(c.addr, want[i].addr) << "call " << i;
+        EXPECT_EQ(c.sp, RF_SP - 248) << "call " << i;
+        for (size_t j = 0; j < want[i].args.size(); j++)
+          EXPECT_EQ(j < 4 ? c.a[j] : c.stack[j - 4], want[i].args[j]) << "call " << i << " argument " << j;
+      }
       TearDown();
     }
 }

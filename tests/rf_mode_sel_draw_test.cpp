@@ -117,6 +117,14 @@ class ModeSelDraw : public RfFixture {
     u16 step, c1, c2;
     u32 card_depth, d1, d2;
   };
+  // The bytes after a routine's last packet: filled before, untouched after
+  // (a loop run once more writes there).
+  static void fill_past(u32 a, u32 n) {
+    for (u32 i = 0; i < n; i++) rf_wr8(a + i, 0xAB);
+  }
+  static void expect_past(u32 a, u32 n, const std::string &what) {
+    EXPECT_EQ(ram(a, n), std::vector<u8>(n, 0xAB)) << what << ": written past the packets";
+  }
   // Checks the tag arrays against the model.
   void expect_ot(const char *what) {
     for (auto [a, w] : ot.entry) EXPECT_EQ(rf_rd32(a), w) << what << " entry " << std::hex << a;
@@ -135,7 +143,7 @@ TEST_F(ModeSelDraw, SubCardGrowsAndItsPiecesFollowTheCursor) {
       {0x13, 6, 10, 10, 10, 6, 8},  {0x13, 6, 11, 11, 10, 6, 8},  {0x13, 6, 12, 12, 10, 6, 8},
       {0x13, 6, 13, 13, 10, 6, 8},  {0x13, 6, 13, 0, 10, 6, 8},   {0x13, 6, 13, 0, 10, 6, 8},
       {0x23, 6, 0, 7, 10, 8, 6},    {0x23, 6, 0, 8, 10, 8, 6},    {0x8023, 6, 7, 0, 10, 8, 6},
-      {1, 0, 0, 0, 13, 12, 12},
+      {7, 0, 0, 0, 13, 12, 12},     {1, 0, 0, 0, 13, 12, 12},
   };
   const Quad base[3] = {{0, 0, clut_of(768, 451), tpage_of(0, 0, 512, 256), 0, 0, 127, 23, -128, -72, 0, -48},
                         {0, 0, clut_of(896, 456), tpage_of(0, 0, 576, 256), 208, 48, 231, 65, 33, -67, 57, -49},
@@ -145,6 +153,7 @@ TEST_F(ModeSelDraw, SubCardGrowsAndItsPiecesFollowTheCursor) {
     u32 p = PRIM + 120 * (u32)f++;
     rf_args({OT, p, w.sel});
     EXPECT_EQ(rf_call("mode_sel_draw_card3"), p + 120);
+    expect_past(p + 120, 8, "card 3");
     EXPECT_EQ(zel_mach->cpu.r[3], TAGS1) << "v1: the active tag array";
     EXPECT_EQ(rf_rd16(0x80071B30), w.step) << std::hex << w.sel << " frame " << f;
     EXPECT_EQ(rf_rd16(0x80071B32), w.c1) << std::hex << w.sel << " frame " << f;
@@ -169,6 +178,10 @@ TEST_F(ModeSelDraw, SubCardGrowsAndItsPiecesFollowTheCursor) {
   rf_args({OT, PRIM, 6});
   rf_call("mode_sel_draw_card0");
   for (u32 k = 0; k < 3; k++) EXPECT_EQ(ram(PRIM + 40 * k + 4, 4), (std::vector<u8>{19, 19, 19, 46}));
+  // With 7 (the panels' selection) the inactive card keeps 63.
+  rf_args({OT, PRIM, 7});
+  rf_call("mode_sel_draw_card0");
+  for (u32 k = 0; k < 3; k++) EXPECT_EQ(ram(PRIM + 40 * k + 4, 4), (std::vector<u8>{63, 63, 63, 46}));
 }
 
 // Cards 0 and 1 from their own figures: each quad whole, the card bright,
@@ -234,6 +247,7 @@ TEST_F(ModeSelDraw, SubCardsZeroAndOneRunEachPieceCounterApart) {
       u32 sel = (w.sel & 0xF) == 0xF ? (w.sel & 0xF0) | c.card : w.sel;
       rf_args({OT, p, sel});
       EXPECT_EQ(rf_call(c.name), p + 120) << c.name << " frame " << f;
+      expect_past(p + 120, 8, c.name);
       EXPECT_EQ(zel_mach->cpu.r[3], TAGS1) << c.name;
       EXPECT_EQ(rf_rd16(c.grow), w.step) << c.name << " frame " << f;
       EXPECT_EQ(rf_rd16(c.c1), w.c1) << c.name << " frame " << f;
@@ -264,7 +278,7 @@ TEST_F(ModeSelDraw, CardsTwoFourAndFiveGrowOnlyOnTheirExactSelection) {
   } frames[] = {{2, 0, 0}, {2, 1, 0}, {2, 2, 0}, {2, 3, 0}, {2, 4, 0}, {2, 5, 0}, {2, 6, 0},
                 {2, 6, 0}, {0x8002, 0, 0}, {4, 0, 0}, {4, 0, 1}, {4, 0, 2}, {4, 0, 3}, {4, 0, 4},
                 {4, 0, 5}, {4, 0, 6}, {4, 0, 6}, {0x8004, 0, 0}, {5, 0, 0}, {6, 0, 0}, {0x16, 0, 0},
-                {0x8006, 0, 0}};
+                {0x8006, 0, 0}, {7, 0, 0}, {0x17, 0, 0}};
   constexpr u32 OFF = 0x80090000;
   rf_wr16(OFF, (u16)-5);
   rf_wr16(OFF + 2, 7);
@@ -281,6 +295,7 @@ TEST_F(ModeSelDraw, CardsTwoFourAndFiveGrowOnlyOnTheirExactSelection) {
 
     rf_args({OT, PRIM + 40, w.sel, OFF});
     EXPECT_EQ(rf_call("mode_sel_draw_card4"), PRIM + 120);
+    expect_past(PRIM + 120, 8, "card 4");
     EXPECT_EQ(rf_rd16(0x80071B3C), w.s4) << std::hex << w.sel;
     s32 r = GROW_TABLE[w.s4];
     bool on = w.sel == 4;
@@ -295,7 +310,9 @@ TEST_F(ModeSelDraw, CardsTwoFourAndFiveGrowOnlyOnTheirExactSelection) {
   }
   // Card 5 without an offset.
   rf_args({OT, PRIM, 5, 0});
+  fill_past(PRIM + 80, 8);
   EXPECT_EQ(rf_call("mode_sel_draw_card5"), PRIM + 80);
+  expect_past(PRIM + 80, 8, "card 5");
   Quad back = {127, 44, clut_of(928, 456), tpage_of(0, 0, 640, 256), 192, 80, 255, 143, 73, 33, 137, 97};
   Quad front = {127, 44, clut_of(944, 456), tpage_of(0, 0, 640, 256), 104, 112, 167, 143, 81, 41, 145, 73};
   EXPECT_EQ(ram(PRIM, 40), quad_bytes(ot.link(1, 8, PRIM, 9), back));
@@ -312,6 +329,7 @@ TEST_F(ModeSelDraw, GridAndFramesWithAndWithoutDimming) {
     u8 c = dim ? 19 : 63;
     rf_args({OT, PRIM});
     EXPECT_EQ(rf_call("mode_sel_draw_grid"), PRIM + 800);
+    expect_past(PRIM + 800, 40, "grid");
     std::vector<std::pair<s32, s32>> at;
     const s32 xs[5] = {-160, -96, -32, 32, 96};
     for (s32 x : xs) at.push_back({x, -160});
@@ -328,7 +346,9 @@ TEST_F(ModeSelDraw, GridAndFramesWithAndWithoutDimming) {
     EXPECT_EQ(ram(PRIM + 760, 40), quad_bytes(ot.link(1, 14, PRIM + 760, 9), last));
 
     rf_args({OT, PRIM, OFF, OFF});
+    fill_past(PRIM + 120, 40);
     EXPECT_EQ(rf_call("mode_sel_draw_frame"), PRIM + 120);
+    expect_past(PRIM + 120, 40, "frame");
     const Quad fr[3] = {{c, 44, clut_of(768, 453), tpage_of(1, 0, 640, 256), 0, 144, 127, 255, 10 - 160, -4 + 16, 10 - 32, -4 + 128},
                         {c, 44, clut_of(768, 454), tpage_of(1, 0, 512, 256), 0, 96, 127, 207, 10 - 32, -4 + 16, 10 + 96, -4 + 128},
                         {c, 44, clut_of(768, 455), tpage_of(1, 0, 640, 256), 0, 0, 63, 111, 10 + 96, -4 + 16, 10 + 160, -4 + 128}};
@@ -336,7 +356,9 @@ TEST_F(ModeSelDraw, GridAndFramesWithAndWithoutDimming) {
 
     for (u32 sel : {7u, 2u}) {
       rf_args({OT, PRIM, sel, OFF});
+      fill_past(PRIM + 80, 40);
       EXPECT_EQ(rf_call("mode_sel_draw_frame2"), PRIM + 80);
+      expect_past(PRIM + 80, 40, "frame 2");
       u8 code = sel == 7 ? 44 : 46;
       Quad a = {c, code, clut_of(768, 458), tpage_of(1, 3, 576, 256), 24, 0, 104, 80, 10 - 26, -4 + 25, 10 + 54, -4 + 105};
       Quad b = {c, code, clut_of(1008, 456), tpage_of(0, 0, 512, 256), 64, 208, 111, 255, 10 - 73, -4 + 44, 10 - 25, -4 + 92};
@@ -460,6 +482,7 @@ TEST_F(ModeSelDraw, LetterCornersGoThroughTheRotation) {
     rf_wr16(RF_SP - 128 + 84, 0xCCCC);  // a stale z in the frame
     rf_args({OT, PRIM, (u32)c.letter, (u32)-8, 100, VEC});
     EXPECT_EQ(rf_call("mode_sel_draw_letter"), PRIM + 40);
+    expect_past(PRIM + 40, 8, "letter");
     EXPECT_EQ(zs, std::vector<u16>(4, 0)) << "each corner in the letter's plane";
     ASSERT_EQ(rot.calls.size(), 4u);
     ASSERT_EQ(apply.calls.size(), 4u);
@@ -486,6 +509,7 @@ TEST_F(ModeSelDraw, BackgroundIsTwoSpritesWithTheirPages) {
     for (u32 tall : {1u, 0u}) {
       rf_args({OT, PRIM, tall});
       EXPECT_EQ(rf_call("mode_sel_draw_background"), PRIM + 56);
+      expect_past(PRIM + 56, 8, "background");
       s16 y = tall ? -120 : -128, h = tall ? 240 : 256;
       u32 mask = graph ? 0x27FF : 0x9FF, base = graph ? 0xE1001000u : 0xE1000400u;
       u16 clut = clut_of(768, 511);
@@ -525,6 +549,7 @@ TEST_F(ModeSelDraw, TextAndTheBlinkingPrompt) {
           << i;
     }
     EXPECT_EQ(ram(p + 60, 8), tpage_bytes(ot.link(1, 1, p + 60, 1), page));
+    expect_past(p + 68, 8, "text");
   };
   rf_args({OT, PRIM, STR, (u32)-20, 50});
   EXPECT_EQ(rf_call("mode_sel_draw_text"), PRIM + 68);
@@ -724,7 +749,8 @@ TEST_F(ModeSelDraw, MenuDrawsCardsPreviewAndTheScrollingCaption) {
     u32 sel;
     s16 x_used, x_after;
     bool letters;
-  } frames[] = {{0x13, 228, 226, true}, {0x13, 226, 224, true}, {0x8013, 224, 222, true}, {6, 228, 226, false}};
+  } frames[] = {{0x13, 228, 226, true}, {0x13, 226, 224, true}, {0x8013, 224, 222, true}, {6, 228, 226, false},
+                {7, 228, 226, false}};
   for (const Frame &w : frames) {
     rf_calls.clear();
     for (u32 a : parts) rf_mock_at(a).calls.clear();
@@ -801,6 +827,8 @@ TEST_F(ModeSelDraw, SetUpBuildsTablesViewLightsAndClearsThePads) {
   rf_wr16(0x80071AE0, 0xCCCC);  // the end-of-frame flag
   for (u32 i = 16; i < 32; i++) rf_wr8(RF_SP - 112 + i, 0xCC);  // the first light: every byte written but +31
   rf_wr32(RF_SP - 112 + 32, 0x11111111);  // the second and third lights are the frame's
+  for (u32 i = 0; i < 40; i++) rf_wr8(OT + i, 0xCC);  // both headers: their zero words written
+  for (u32 i = 0; i < 32; i++) rf_wr8(RF_SP - 112 + 64 + i, 0xCC);  // the view, every word written
   rf_args({OT});
   rf_call("mode_sel_init_graphics");
   std::vector<u32> order;
@@ -808,6 +836,16 @@ TEST_F(ModeSelDraw, SetUpBuildsTablesViewLightsAndClearsThePads) {
   EXPECT_EQ(order, (std::vector<u32>{0x800127C0, 0x8002EF10, 0x8002F830, 0x8001F270, 0x8001F270, G_ACTIVE, 0x8002F77C,
                                      0x8001F270, 0x8001F270, 0x8002F820, 0x8002F504, 0x8002EF40, 0x8002EF40, 0x8002EF40,
                                      0x8002F710}));
+  // Every call's arguments, from the 112-byte frame.
+  const u32 F = RF_SP - 112;
+  const std::vector<std::vector<u32>> args = {{320, 256}, {512}, {F + 64}, {64}, {64}, {}, {0, 0, OT + 20}, {24000},
+                                              {24000}, {0x80160000}, {0}, {0, F + 16}, {1, F + 32}, {2, F + 48},
+                                              {2048, 2048, 2048}};
+  ASSERT_EQ(rf_calls.size(), args.size());
+  for (size_t i = 0; i < args.size(); i++) {
+    EXPECT_EQ(rf_calls[i].sp, F) << "call " << i;
+    for (size_t k = 0; k < args[i].size(); k++) EXPECT_EQ(rf_calls[i].a[k], args[i][k]) << "call " << i << " a" << k;
+  }
   EXPECT_EQ(rf_calls[0].a[0], 320u);
   EXPECT_EQ(rf_calls[0].a[1], 256u);
   EXPECT_EQ(rf_calls[1].a[0], 512u);

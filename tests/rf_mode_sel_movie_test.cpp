@@ -45,6 +45,9 @@ const std::vector<AcCode> AC = {
     {0b0101, 4, {0x0001, 0x0002}},
     {0b0100, 4, {0x0002, 0x03FE, 0xFE00}},
     {0b0011, 4, {0x0C05, 0xFE00}},
+    // A third code whose high half is 1: the entry's count must look at the
+    // whole half, not only its upper bits.
+    {0b0010, 4, {0x0401, 0x0002, 0x0001}},
 };
 const AcCode ESC = {0b000001, 6, {}};
 const std::vector<AcCode> AC2 = {{0b11, 2, {0x0803}}, {0b10, 2, {0x1403}}};  // after 00000000
@@ -185,19 +188,20 @@ Stream make_stream(int version) {
     // AC codes, keeping the coefficients within the block; the last ends it.
     u32 k = 0;
     for (;;) {
-      u32 pick = next() % 12;
+      const u32 n_ac = (u32)AC.size();
+      u32 pick = next() % (n_ac + 4);
       if (k > 40) pick = 0;
       const AcCode *c = nullptr;
-      if (pick < 8) c = &AC[pick];
-      if (pick == 8 || pick == 9) {
-        const AcCode &c2 = AC2[pick - 8];
+      if (pick < n_ac) c = &AC[pick];
+      if (pick == n_ac || pick == n_ac + 1) {
+        const AcCode &c2 = AC2[pick - n_ac];
         w.put(0, 8);
         w.put(c2.bits, c2.len);
         rl.insert(rl.end(), c2.out.begin(), c2.out.end());
         k += (c2.out[0] >> 10) + 1u;
         continue;
       }
-      if (pick >= 10) {
+      if (pick >= n_ac + 2) {
         u16 v = (u16)((next() % 3) << 10 | (((next() % 61) - 30) & 0x3FF));
         if (v == 0xFE00 || v == 0x7C1F) v = 0x0001;
         w.put(ESC.bits, ESC.len);
@@ -789,6 +793,22 @@ TEST_F(ModeSelDecoder, ResetModesReachTheDecoderAndChannels) {
     } else {
       EXPECT_EQ(io, c.io) << c.mode;
     }
+  }
+  // The library's own reset entry: the same register steps and refusal,
+  // never the callback.
+  for (const Case &c : cases) {
+    if (c.mode == 0) continue;
+    reset_cb.calls.clear();
+    print.calls.clear();
+    rf_io_begin(false);
+    rf_args({c.mode});
+    rf_call("MDEC_reset");
+    std::vector<RfIo> io = rf_io_log();
+    rf_io_end();
+    EXPECT_TRUE(reset_cb.calls.empty()) << c.mode;
+    ASSERT_EQ(print.calls.size(), c.printed ? 1u : 0u) << c.mode;
+    if (c.printed) EXPECT_EQ(print.calls[0].a[1], c.mode);
+    EXPECT_EQ(io, c.io) << "MDEC_reset " << c.mode;
   }
 }
 

@@ -443,6 +443,14 @@ TEST_F(Pmd, BackFacesDegenerateFacesAndOverflow) {
       {4, {0, 2, 1, 3}, 1, true},
       {4, {0, 2, 1, 3}, 0, false},
       {4, {4, 1, 2, 3}, 1, false},
+      // The quadrilateral's back face under each flag, and a flag other
+      // than 1: any non-zero word keeps back faces.
+      {2, {0, 2, 1, 3}, 1, true},
+      {2, {0, 2, 1, 3}, 0, false},
+      {2, {0, 2, 1, 3}, 2, true},
+      {0, {0, 2, 1}, 0x100, true},
+      {1, {0, 2, 1}, 0x80000000u, true},
+      {1, {0, 1, 1}, 2, false},
   };
   const PmdKind kinds[] = {PMD_KINDS[0], PMD_KINDS[1], PMD_KINDS[2], {"pmd_sort_gt3", 104, 80, 40, 9, 3},
                            {"pmd_sort_gt4", 136, 104, 52, 12, 4}};
@@ -456,6 +464,36 @@ TEST_F(Pmd, BackFacesDegenerateFacesAndOverflow) {
     run_pmd(k, 0, c.keep);
     EXPECT_EQ(rf_rd32(BLOCK + 4 + 8) != 0xCCCCCCCCu, c.linked) << "screen words";
     EXPECT_EQ(rf_rd32(BLOCK + 4) >> 24 == k.len, c.linked) << "tag";
+  }
+}
+
+// What a block leaves in the GTE: a kept face then a dropped back face. The
+// last depth is the kept face's, the colour register is nobody's, and the
+// vertex registers hold what was loaded last: for triangles the 24 bytes one
+// record past the block, for quadrilaterals the dropped face's first three.
+TEST_F(Pmd, GteLeftAsTheLastFaceLeavesIt) {
+  const PmdKind kinds[] = {PMD_KINDS[0], PMD_KINDS[1], PMD_KINDS[2], {"pmd_sort_gt3", 104, 80, 40, 9, 3},
+                           {"pmd_sort_gt4", 136, 104, 52, 12, 4}};
+  for (const PmdKind &k : kinds) {
+    SetUp();
+    SCOPED_TRACE(k.name);
+    block(k, 2, {{0, 1, 2, 3}, {0, 2, 1, 3}});
+    const u32 past = BLOCK + 4 + 2 * k.rec + k.vtx;
+    for (u32 i = 0; i < 3; i++) {
+      rf_wr32(past + 8 * i, 0x00070005u + 0x00110013u * i);
+      rf_wr32(past + 8 * i + 4, 0xBEEF0000u | (0x0123u + 0x0F00u * i));
+    }
+    gte_write_data(6, 0x2A3B4C5Du);
+    run_pmd(k, 0, 0);
+    EXPECT_EQ(gte_read_data(6), 0x2A3B4C5Du) << "RGBC";
+    EXPECT_EQ(gte_read_data(7), (u32)(k.nverts == 4 ? 1000 * 256 * 4 : 1000 * 341 * 3) >> 12) << "OTZ";
+    const u32 src[3] = {k.nverts == 4 ? VERTS : past, k.nverts == 4 ? VERTS + 16 : past + 8,
+                        k.nverts == 4 ? VERTS + 8 : past + 16};
+    for (u32 i = 0; i < 3; i++) {
+      EXPECT_EQ(gte_read_data(2 * i), rf_rd32(src[i])) << "VXY" << i;
+      EXPECT_EQ(gte_read_data(2 * i + 1), (u32)(s32)(s16)rf_rd16(src[i] + 4)) << "VZ" << i;
+    }
+    EXPECT_EQ(rf_rd32(BLOCK + 4 + k.rec) >> 24, 0xCCu) << "the back face not linked";
   }
 }
 
