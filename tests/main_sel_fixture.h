@@ -69,11 +69,19 @@ class MselFixture : public RfFixture {
       rf_wr32(OT + 20 * i + 4, i ? ORG1 : ORG0);
       rf_wr32(OT + 20 * i + 16, (i ? ORG1 : ORG0) + 32764);
     }
+    // A page starts on a 64-pixel column of a 256-line band and a CLUT on a
+    // 16-pixel column: the ids drop the low bits, so only the arguments show
+    // a corner given one pixel off.
     rf_mock(GETTPAGE, {}, [](RfMock &) {
       Cpu &c = zel_mach->cpu;
+      EXPECT_EQ(c.r[6] % 64, 0u) << "texture page x " << c.r[6];
+      EXPECT_EQ(c.r[7] % 256, 0u) << "texture page y " << c.r[7];
       c.r[2] = tpage_of(c.r[4], c.r[6], c.r[7]);
     });
-    rf_mock(GETCLUT, {}, [](RfMock &) { zel_mach->cpu.r[2] = clut_of(zel_mach->cpu.r[4], zel_mach->cpu.r[5]); });
+    rf_mock(GETCLUT, {}, [](RfMock &) {
+      EXPECT_EQ(zel_mach->cpu.r[4] % 16, 0u) << "CLUT x " << zel_mach->cpu.r[4];
+      zel_mach->cpu.r[2] = clut_of(zel_mach->cpu.r[4], zel_mach->cpu.r[5]);
+    });
     rf_mock(ACTIVE, {}, [this](RfMock &) { zel_mach->cpu.r[2] = buffer; });
     rf_mock(SFX);
   }
