@@ -183,7 +183,20 @@ TEST_F(MselModels, AnimationStepsThenHoldsItsLastFrame) {
   constexpr u32 POS = 0x80100900u, ROTV = 0x80100910u;
   for (u32 i = 0; i < 3; i++) rf_wr32(POS + 4 * i, 100 * (i + 1));
   rf_mock(GROUP, {0x80160100u});
-  for (u32 a : {ROT, GET_LS, SET_LS, SET_LIGHT, SORT}) rf_mock(a);
+  for (u32 a : {GET_LS, SET_LS, SET_LIGHT, SORT}) rf_mock(a);
+  // The identity copied to the work matrix, each word its own; the rotation
+  // turns every word of it, so the matrix the root gets shows both copies.
+  constexpr u32 IDENTITY = 0x80059160u;
+  for (u32 i = 0; i < 8; i++) rf_wr32(IDENTITY + 4 * i, 0x1000u * (i + 1) + i);
+  for (u32 i = 0; i < 10; i++) rf_wr32(ROOT + 4 * i, 0xA5A5A5A5u);
+  std::vector<u32> seen;
+  rf_mock(ROT, {}, [&](RfMock &) {
+    const u32 m = zel_mach->cpu.r[5];
+    for (u32 i = 0; i < 8; i++) {
+      seen.push_back(rf_rd32(m + 4 * i));
+      rf_wr32(m + 4 * i, rf_rd32(m + 4 * i) ^ (0x30003u << i));
+    }
+  });
   for (u32 i = 0; i < 30; i++) {
     rf_wr32(ENTRIES + 16 * i + 4, 0x80180000u + 80 * i);
     rf_wr32(0x80180000u + 80 * i, 0x77);
@@ -220,6 +233,18 @@ TEST_F(MselModels, AnimationStepsThenHoldsItsLastFrame) {
   EXPECT_EQ(rf_mock_at(ROT).calls.at(0).a[0], ROTV);
   for (u32 i = 0; i < 3; i++) EXPECT_EQ(rf_rd32(ROOT + 24 + 4 * i), 100 * (i + 1));
   EXPECT_EQ(rf_rd32(ROOT), 0u);
+  // Every call works on the frame's matrix at sp+24.
+  const u32 work = RF_SP - 96 + 24;
+  ASSERT_EQ(seen.size(), 24u);
+  for (u32 i = 0; i < 8; i++) EXPECT_EQ(seen[i], 0x1000u * (i + 1) + i) << "identity word " << i;
+  for (u32 i = 0; i < 5; i++)
+    EXPECT_EQ(rf_rd32(ROOT + 4 + 4 * i), (0x1000u * (i + 1) + i) ^ (0x30003u << i)) << "root matrix word " << i;
+  EXPECT_EQ(rf_rd32(ROOT + 36), 0xA5A5A5A5u) << "the word after the root's matrix";
+  for (const RfCall &c : rf_mock_at(ROT).calls) EXPECT_EQ((std::vector<u32>{c.a[1], c.sp}), (std::vector<u32>{work, RF_SP - 96}));
+  for (const RfCall &c : rf_mock_at(GET_LS).calls) EXPECT_EQ((std::vector<u32>{c.a[1], c.sp}), (std::vector<u32>{work, RF_SP - 96}));
+  for (u32 a : {SET_LS, SET_LIGHT})
+    for (const RfCall &c : rf_mock_at(a).calls) EXPECT_EQ((std::vector<u32>{c.a[0], c.sp}), (std::vector<u32>{work, RF_SP - 96}));
+  EXPECT_EQ(rf_mock_at(SORT).calls.at(0).sp, RF_SP - 96);
 }
 
 TEST_F(MselModels, SetUpFromTheModelFile) {
