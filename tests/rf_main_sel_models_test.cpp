@@ -271,7 +271,15 @@ TEST_F(MselModels, SetUpFromTheModelFile) {
   rf_wr32(0x8007A2C0 + 108, 0xEEEEEEEEu);
   for (u32 n = 0; n < 6; n++) rf_wr32(0x8007B394 + 4 * n, 0x5A5A5A5Au);
   rf_args({FILE_});
+  rf_trace_begin();
   rf_call("main_sel_setup_models");
+  rf_trace_end();
+  // Everything written: the statistics, label ids and six colour rows (three
+  // bytes each), the texture, model and animation tables.
+  std::set<u32> want = span({{0x8007B328, 108}, {0x8007B31C, 12}, {0x8007C488, 48}, {0x8007C4B8, 48}, {0x8007C4E8, 28},
+                             {0x8007C504, 28}, {0x8007C520, 28}, {0x8007C450, 56}, {0x8007C418, 28}, {0x8007C434, 28}});
+  for (u32 n = 0; n < 6; n++) want.merge(span({{0x8007B394 + 4 * n, 3}}));
+  EXPECT_EQ(diff(written(), want), "");
   for (u32 n = 0; n < 6; n++) EXPECT_EQ(rf_rd8(0x8007B394 + 4 * n + 3), 0x5Au) << "colour row " << n;
   for (u32 i = 0; i < 108; i += 4) EXPECT_EQ(rf_rd32(0x8007B328 + i), 0x01010101u * i) << i;
   const u16 ids[6] = {3, 4, 5, 6, 7, 0};
