@@ -40,6 +40,14 @@ TEST_F(MselModels, NextRiderByMode) {
       {"mode 7: next from 4", 0x7F, 7, 4, 0x8000, 5},
       {"mode 5: next from 3", 0x7F, 5, 3, 0x8000, 4},
       {"mode 3: next from 5", 0x7F, 3, 5, 0x8000, 6},
+      // Each full mode against the others' rule: 2, 3, 4, 5 and 8 list every
+      // rider; 1 and 6 turn over after rider 3.
+      {"mode 4: next from 3", 0x7F, 4, 3, 0x8000, 4},
+      {"mode 4: previous from 0", 0x7F, 4, 0, 0, 6},
+      {"mode 3: previous from 0", 0x7F, 3, 0, 0, 6},
+      {"mode 5: previous from 0", 0x7F, 5, 0, 0, 6},
+      {"mode 1: next from 3", 0x7F, 1, 3, 0x8000, 0},
+      {"mode 6: previous from 0", 0x7F, 6, 0, 0, 3},
       {"mode 7 without rider 6: next from 5", 0x3F, 7, 5, 0x8000, 0},
       {"mode 7 without rider 6: previous from 0", 0x3F, 7, 0, 0, 5},
       {"a rider not listed counts as the first", 0x17, 2, 3, 0x8000, 1},
