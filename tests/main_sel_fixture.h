@@ -16,6 +16,7 @@ constexpr u32 ORG0 = 0x80120000u, ORG1 = 0x80128000u;  // their tag arrays
 constexpr u32 PK = 0x80140000u;                       // packet area of a call
 constexpr u32 GETTPAGE = 0x80028B0C, GETCLUT = 0x80028BDC, ACTIVE = 0x8002E228, SFX = 0x80015BFC;
 constexpr u32 STRLEN = 0x80044CF0, DRAW_TEXT = 0x8005E784;
+constexpr u32 CODE_START = 0x8005C000u, CODE_END = 0x8007A200u;  // the menu's routines
 
 // The ids the mocks answer: a function of the arguments, so that a swapped
 // argument shows in the packet.
@@ -64,16 +65,31 @@ class MselFixture : public RfFixture {
   u32 buffer = 1;
   void SetUp() override {
     RfFixture::SetUp();
+    // The menu's code as stubs that return -1 at once: a call to an address
+    // no test mocked comes back with nothing done, instead of sliding over
+    // empty memory into the next routine's mock.
+    for (u32 a = CODE_START; a < CODE_END; a += 8) {
+      rf_wr32(a, 0x03E00008u);      // jr ra
+      rf_wr32(a + 4, 0x2402FFFFu);  // addiu v0, zero, -1
+    }
     for (u32 i = 0; i < 2; i++) {
       rf_wr32(OT + 20 * i, 13);
       rf_wr32(OT + 20 * i + 4, i ? ORG1 : ORG0);
       rf_wr32(OT + 20 * i + 16, (i ? ORG1 : ORG0) + 32764);
     }
+    // A page starts on a 64-pixel column of a 256-line band and a CLUT on a
+    // 16-pixel column: the ids drop the low bits, so only the arguments show
+    // a corner given one pixel off.
     rf_mock(GETTPAGE, {}, [](RfMock &) {
       Cpu &c = zel_mach->cpu;
+      EXPECT_EQ(c.r[6] % 64, 0u) << "texture page x " << c.r[6];
+      EXPECT_EQ(c.r[7] % 256, 0u) << "texture page y " << c.r[7];
       c.r[2] = tpage_of(c.r[4], c.r[6], c.r[7]);
     });
-    rf_mock(GETCLUT, {}, [](RfMock &) { zel_mach->cpu.r[2] = clut_of(zel_mach->cpu.r[4], zel_mach->cpu.r[5]); });
+    rf_mock(GETCLUT, {}, [](RfMock &) {
+      EXPECT_EQ(zel_mach->cpu.r[4] % 16, 0u) << "CLUT x " << zel_mach->cpu.r[4];
+      zel_mach->cpu.r[2] = clut_of(zel_mach->cpu.r[4], zel_mach->cpu.r[5]);
+    });
     rf_mock(ACTIVE, {}, [this](RfMock &) { zel_mach->cpu.r[2] = buffer; });
     rf_mock(SFX);
   }

@@ -117,6 +117,9 @@ TEST_F(MselCard, StatusTransitions) {
       {"unformatted, a press", -2, 1, 0, {}, 6, true, {msg_text(2), 0x8007A9F4}},
       {"error -6, a press", -6, 1, 0, {}, 1, true, {msg_text(9), 0x8007A9F4}},
       {"error -1, a press", -1, 2, 0, {}, 1, true, {msg_text(1), 0x8007A9F4}},
+      {"error -3, no press", -3, 0, 0, {}, -3, false, {msg_text(3), 0x8007A9F4}},
+      {"error -4, a press", -4, 0x20, 0, {}, 1, true, {msg_text(9), 0x8007A9F4}},
+      {"0 shows nothing", 0, 0xFFFF, 0, {}, 0, false, {}},
       {"-5 shows nothing", -5, 0xFFFF, 0, {}, -5, false, {}},
       {"end state 1", 1, 0xFFFF, 0, {}, 1, false, {}},
       {"11 is no status", 11, 0xFFFF, 0, {}, 11, false, {}},
@@ -184,8 +187,12 @@ TEST_F(MselCard, SavedMessageHoldsThirtyFramesThenEnds) {
   rf_wr16(TEXT_WAIT, 3);
   rf_wr16(DONE_WAIT, 0);
   for (u32 k = 1; k <= 30; k++) {
+    rf_mock_at(DRAW_TEXT).calls.clear();
     frame(0xFFFF);
     ASSERT_EQ(status(), 9) << k;
+    // The saved message alone: no press line under it.
+    ASSERT_EQ(rf_mock_at(DRAW_TEXT).calls.size(), 1u) << k;
+    EXPECT_EQ(rf_mock_at(DRAW_TEXT).calls[0].a[2], msg_text(11)) << k;
     ASSERT_EQ(rf_rd16(DONE_WAIT), k);
     ASSERT_EQ(rf_rd16(BOX_OPEN), 5u);
   }

@@ -55,8 +55,11 @@ TEST_F(MselFrame, PadsRepeatAfterNineUnchangedReads) {
   read(0x80, 0xFFFF0000u);
   EXPECT_EQ(rf_rd32(PAD_PREV), 0x80u);
   EXPECT_EQ(rf_rd16(HELD2), 0u);
-  EXPECT_EQ(rf_mock_at(READ_PADS).calls[0].a[1], 0u);
-  EXPECT_EQ(rf_mock_at(READ_PADS).calls[1].a[0], 1u);
+  // Pad 1 then pad 2, both (port, 0), from the caller's sp: no frame.
+  for (size_t i = 0; i < rf_mock_at(READ_PADS).calls.size(); i++) {
+    const RfCall &c = rf_mock_at(READ_PADS).calls[i];
+    EXPECT_EQ((std::vector<u32>{c.a[0], c.a[1], c.sp}), (std::vector<u32>{(u32)(i % 2), 0u, RF_SP})) << "read " << i;
+  }
   // With stores dropped v1 is the repeat held in memory.
   rf_wr32(PAD_REP, 0x55550000u);
   zel_mach->cpu.cop0[12] |= 0x10000;

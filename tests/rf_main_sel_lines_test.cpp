@@ -107,10 +107,13 @@ TEST_F(MselLines, BoardPanelBarsAndIconsWhole) {
       {"main_sel_draw_rider_icon", 1, 4, 276, 107, 10, 0, 32744, 127, uv_corners(96, 112, 128, 128)},
       {"main_sel_draw_rider_icon", 0, 5, 276, 139, 11, 0, 32744, 76, uv_corners(64, 128, 96, 144)},
       {"main_sel_draw_rider_icon", 1, 6, 10, 20, 0, 2, 32744, 76, uv_corners(64, 128, 96, 144)},
+      {"main_sel_draw_rider_icon", 0, 3, 150, 60, 3, 2, 32744, 127, uv_corners(32, 128, 64, 144)},
+      {"main_sel_draw_rider_icon", 1, 1, 150, 60, 2, 3, 32744, 76, uv_corners(64, 128, 96, 144)},
       {"main_sel_draw_rider_label", 0, 1, 210, 108, 0, 2, 60, 76, uv_corners(32, 112, 63, 127)},
       {"main_sel_draw_rider_label", 1, 0, 243, 139, 3, 1, 60, 127, uv_corners(64, 112, 95, 127)},
       {"main_sel_draw_rider_label", 0, 5, 243, 108, 11, 0, 60, 50, uv_corners(224, 176, 255, 191)},
       {"main_sel_draw_rider_label", 1, 6, 243, 108, 10, 2, 60, 127, uv_corners(224, 192, 255, 207)},
+      {"main_sel_draw_rider_label", 1, 4, 200, 90, 10, 0, 60, 127, uv_corners(0, 112, 31, 127)},
   };
   for (const Case &k : cases) {
     SetUp();

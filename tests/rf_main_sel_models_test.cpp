@@ -36,6 +36,18 @@ TEST_F(MselModels, NextRiderByMode) {
       {"0,1,2,4 in mode 2: next from 1", 0x17, 2, 1, 0x8000, 2},
       {"mode 4: previous from 2", 0x7F, 4, 2, 0, 1},
       {"mode 7: next from 2", 0x7F, 7, 2, 0x8000, 3},
+      {"mode 7: next from 3", 0x7F, 7, 3, 0x8000, 4},
+      {"mode 7: next from 4", 0x7F, 7, 4, 0x8000, 5},
+      {"mode 5: next from 3", 0x7F, 5, 3, 0x8000, 4},
+      {"mode 3: next from 5", 0x7F, 3, 5, 0x8000, 6},
+      // Each full mode against the others' rule: 2, 3, 4, 5 and 8 list every
+      // rider; 1 and 6 turn over after rider 3.
+      {"mode 4: next from 3", 0x7F, 4, 3, 0x8000, 4},
+      {"mode 4: previous from 0", 0x7F, 4, 0, 0, 6},
+      {"mode 3: previous from 0", 0x7F, 3, 0, 0, 6},
+      {"mode 5: previous from 0", 0x7F, 5, 0, 0, 6},
+      {"mode 1: next from 3", 0x7F, 1, 3, 0x8000, 0},
+      {"mode 6: previous from 0", 0x7F, 6, 0, 0, 3},
       {"mode 7 without rider 6: next from 5", 0x3F, 7, 5, 0x8000, 0},
       {"mode 7 without rider 6: previous from 0", 0x3F, 7, 0, 0, 5},
       {"a rider not listed counts as the first", 0x17, 2, 3, 0x8000, 1},
@@ -183,7 +195,20 @@ TEST_F(MselModels, AnimationStepsThenHoldsItsLastFrame) {
   constexpr u32 POS = 0x80100900u, ROTV = 0x80100910u;
   for (u32 i = 0; i < 3; i++) rf_wr32(POS + 4 * i, 100 * (i + 1));
   rf_mock(GROUP, {0x80160100u});
-  for (u32 a : {ROT, GET_LS, SET_LS, SET_LIGHT, SORT}) rf_mock(a);
+  for (u32 a : {GET_LS, SET_LS, SET_LIGHT, SORT}) rf_mock(a);
+  // The identity copied to the work matrix, each word its own; the rotation
+  // turns every word of it, so the matrix the root gets shows both copies.
+  constexpr u32 IDENTITY = 0x80059160u;
+  for (u32 i = 0; i < 8; i++) rf_wr32(IDENTITY + 4 * i, 0x1000u * (i + 1) + i);
+  for (u32 i = 0; i < 10; i++) rf_wr32(ROOT + 4 * i, 0xA5A5A5A5u);
+  std::vector<u32> seen;
+  rf_mock(ROT, {}, [&](RfMock &) {
+    const u32 m = zel_mach->cpu.r[5];
+    for (u32 i = 0; i < 8; i++) {
+      seen.push_back(rf_rd32(m + 4 * i));
+      rf_wr32(m + 4 * i, rf_rd32(m + 4 * i) ^ (0x30003u << i));
+    }
+  });
   for (u32 i = 0; i < 30; i++) {
     rf_wr32(ENTRIES + 16 * i + 4, 0x80180000u + 80 * i);
     rf_wr32(0x80180000u + 80 * i, 0x77);
@@ -220,6 +245,18 @@ TEST_F(MselModels, AnimationStepsThenHoldsItsLastFrame) {
   EXPECT_EQ(rf_mock_at(ROT).calls.at(0).a[0], ROTV);
   for (u32 i = 0; i < 3; i++) EXPECT_EQ(rf_rd32(ROOT + 24 + 4 * i), 100 * (i + 1));
   EXPECT_EQ(rf_rd32(ROOT), 0u);
+  // Every call works on the frame's matrix at sp+24.
+  const u32 work = RF_SP - 96 + 24;
+  ASSERT_EQ(seen.size(), 24u);
+  for (u32 i = 0; i < 8; i++) EXPECT_EQ(seen[i], 0x1000u * (i + 1) + i) << "identity word " << i;
+  for (u32 i = 0; i < 5; i++)
+    EXPECT_EQ(rf_rd32(ROOT + 4 + 4 * i), (0x1000u * (i + 1) + i) ^ (0x30003u << i)) << "root matrix word " << i;
+  EXPECT_EQ(rf_rd32(ROOT + 36), 0xA5A5A5A5u) << "the word after the root's matrix";
+  for (const RfCall &c : rf_mock_at(ROT).calls) EXPECT_EQ((std::vector<u32>{c.a[1], c.sp}), (std::vector<u32>{work, RF_SP - 96}));
+  for (const RfCall &c : rf_mock_at(GET_LS).calls) EXPECT_EQ((std::vector<u32>{c.a[1], c.sp}), (std::vector<u32>{work, RF_SP - 96}));
+  for (u32 a : {SET_LS, SET_LIGHT})
+    for (const RfCall &c : rf_mock_at(a).calls) EXPECT_EQ((std::vector<u32>{c.a[0], c.sp}), (std::vector<u32>{work, RF_SP - 96}));
+  EXPECT_EQ(rf_mock_at(SORT).calls.at(0).sp, RF_SP - 96);
 }
 
 TEST_F(MselModels, SetUpFromTheModelFile) {
@@ -242,7 +279,15 @@ TEST_F(MselModels, SetUpFromTheModelFile) {
   rf_wr32(0x8007A2C0 + 108, 0xEEEEEEEEu);
   for (u32 n = 0; n < 6; n++) rf_wr32(0x8007B394 + 4 * n, 0x5A5A5A5Au);
   rf_args({FILE_});
+  rf_trace_begin();
   rf_call("main_sel_setup_models");
+  rf_trace_end();
+  // Everything written: the statistics, label ids and six colour rows (three
+  // bytes each), the texture, model and animation tables.
+  std::set<u32> want = span({{0x8007B328, 108}, {0x8007B31C, 12}, {0x8007C488, 48}, {0x8007C4B8, 48}, {0x8007C4E8, 28},
+                             {0x8007C504, 28}, {0x8007C520, 28}, {0x8007C450, 56}, {0x8007C418, 28}, {0x8007C434, 28}});
+  for (u32 n = 0; n < 6; n++) want.merge(span({{0x8007B394 + 4 * n, 3}}));
+  EXPECT_EQ(diff(written(), want), "");
   for (u32 n = 0; n < 6; n++) EXPECT_EQ(rf_rd8(0x8007B394 + 4 * n + 3), 0x5Au) << "colour row " << n;
   for (u32 i = 0; i < 108; i += 4) EXPECT_EQ(rf_rd32(0x8007B328 + i), 0x01010101u * i) << i;
   const u16 ids[6] = {3, 4, 5, 6, 7, 0};

@@ -281,7 +281,7 @@ TEST_F(MselOptions, TextGlyphsCellsFontsAndColours) {
 
   // Font 2 samples 8 x 8 texels; code 31 steps back a cell; colour 9 and
   // -1 leave the colour bytes, colour 0 is the first grey; font 1's page and
-  // palette.
+  // palette; then every other colour of the table.
   struct Case {
     const char *s;
     u32 colour, font;
@@ -297,6 +297,11 @@ TEST_F(MselOptions, TextGlyphsCellsFontsAndColours) {
       {"p", 1, 1, 127, 127, 127, {128, 236, 135, 236, 128, 247, 135, 247}, (u16)tpage_of(0, 384, 256), (u16)clut_of(928, 463),
        12},
       {"q", 0, 0, 76, 76, 76, {136, 60, 143, 60, 136, 71, 143, 71}, tp0, cl0, 12},
+      {"\"", 2, 0, 50, 50, 50, {144, 0, 151, 0, 144, 11, 151, 11}, tp0, cl0, 12},
+      {"#", 4, 0, 96, 192, 96, {152, 0, 159, 0, 152, 11, 159, 11}, tp0, cl0, 12},
+      {"$", 5, 0, 96, 96, 192, {160, 0, 167, 0, 160, 11, 167, 11}, tp0, cl0, 12},
+      {"%", 6, 0, 192, 192, 96, {168, 0, 175, 0, 168, 11, 175, 11}, tp0, cl0, 12},
+      {"&", 7, 0, 192, 96, 192, {176, 0, 183, 0, 176, 11, 183, 11}, tp0, cl0, 12},
   };
   for (const Case &k : cases) {
     SetUp();

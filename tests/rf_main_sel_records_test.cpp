@@ -695,11 +695,10 @@ TEST_F(MselRecords, ScreensLeaveOnTheirButtonsOnly) {
     rf_args({SLOT, PK, (u32)k.input, S, 30, 40});
     EXPECT_EQ(rf_call("main_sel_best_rec_screen"), PK + 28 + 2000) << k.input;
     EXPECT_EQ((s32)rf_rd32(S + 0), k.leave ? -1 : 0) << k.input;
+    // The panel whole: after the heading, at (x, y), the highlight, no glow.
     const RfCall bp = calls_to(BEST_PANEL).at(0);
-    EXPECT_EQ(bp.a[2], 30u);
-    EXPECT_EQ(bp.a[3], 40u);
-    EXPECT_EQ(bp.stack[0], 2u);
-    EXPECT_EQ(bp.sp, RF_SP - 64);
+    EXPECT_EQ((std::vector<u32>{bp.a[0], bp.a[1], bp.a[2], bp.a[3], bp.stack[0], bp.stack[1], bp.sp}),
+              (std::vector<u32>{SLOT, PK + 28, 30, 40, 2, 0, RF_SP - 64}));
     const RfCall h = calls_to(SPRITE).at(0), hp = calls_to(TPAGE).at(0);
     EXPECT_EQ((std::vector<u32>{h.a[1], h.a[2], h.a[3], h.stack[0], h.stack[1]}),
               (std::vector<u32>{PK, 46, 56, 0x8007AEE0, 128}));
