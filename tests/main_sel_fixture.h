@@ -18,10 +18,12 @@ constexpr u32 GETTPAGE = 0x80028B0C, GETCLUT = 0x80028BDC, ACTIVE = 0x8002E228, 
 constexpr u32 STRLEN = 0x80044CF0, DRAW_TEXT = 0x8005E784;
 constexpr u32 CODE_START = 0x8005C000u, CODE_END = 0x8007A200u;  // the menu's routines
 
-// The ids the mocks answer: a function of the arguments, so that a swapped
-// argument shows in the packet.
-inline u32 tpage_of(u32 mode, u32 x, u32 y) { return (x >> 6) | ((y >> 8) << 4) | (mode << 7); }
-inline u32 clut_of(u32 x, u32 y) { return (x >> 4) | (y << 6); }
+// The ids the mocks answer: a function of the arguments that changes with
+// every one of them, so that a swapped or moved argument shows in the
+// packet. The console's own ids drop the low bits of x and y, which would
+// hide an argument one pixel off.
+inline u32 tpage_of(u32 mode, u32 x, u32 y) { return (x ^ (y << 5) ^ (mode << 14)) & 0xFFFF; }
+inline u32 clut_of(u32 x, u32 y) { return (x ^ (y << 6)) & 0xFFFF; }
 
 // A textured quad as its 40 bytes: tag, grey (or r, g, b), code, CLUT,
 // texture page, four (u, v) and four (x, y).

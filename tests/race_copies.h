@@ -70,7 +70,9 @@ inline u32 copies_discover_call(u32 addr, u32) {
 inline bool copies_discover(const GameEntry *e, const RaceState &st, const std::vector<u32> &args, u32 answer,
                             std::map<u32, u32> given = {}) {
   copies_answers = given;
-  rf_reset_machine();
+  // A state lays memory out from zero, frames included: its expected
+  // writes and calls are made over that.
+  rf_reset_machine(false);
   st.lay<race::Sbc1Map>();
   for (size_t i = 0; i < args.size(); i++) zel_mach->cpu.r[4 + i] = args[i];
   copies_callees.clear();

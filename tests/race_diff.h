@@ -227,7 +227,9 @@ inline u32 race_mock_call(u32 addr, u32 ra) {
 // Runs routine on st laid out for map M with the callees of mocks.
 template <class M, class R = Sbc1Ref>
 RaceRun race_run(void (*routine)(void), const RaceState &st, const RaceMocks &mocks, std::vector<u32> args) {
-  rf_reset_machine();
+  // A state lays memory out from zero, frames included: its expected
+  // writes and calls are made over that.
+  rf_reset_machine(false);
   st.lay<M, R>();
   if (st.before) st.before();
   race_cur_by_addr.clear();

@@ -416,7 +416,8 @@ TEST_F(FreeFrame, ObjectsDrawnAtTheRidersModelScale) {
                                        }}};
     run_mocked("free_draw_objects", mocks, {OT, RA, slot});
     const u32 s = slot ? 4096 : 3072;
-    EXPECT_EQ(std::vector<u32>(scale, scale + 4), (std::vector<u32>{s, s, s, 0}));
+    // The vector's pad is the frame's, never written.
+    EXPECT_EQ(std::vector<u32>(scale, scale + 4), (std::vector<u32>{s, s, s, 0xA5A5A5A5u}));
     for (u32 k = 0; k < 8; k++) EXPECT_EQ(rf_rd32(RA + 396 + 4 * k), 0x1000 + k) << "matrix back";
     EXPECT_EQ(rf_rd32(OT + 4), 0x80170000u);
     const std::vector<u32> order = called({MEMSET, SCALE, RESET, SHADOW});

@@ -29,6 +29,7 @@
 #include "core/machine.h"
 
 constexpr u32 RF_SP = 0x801FFF00u;   // sp of a fixture call
+constexpr u32 RF_FRAME_NOISE = 0x8000;  // bytes below it that start as noise
 constexpr u32 RF_RET = 0x80001F00u;  // the caller's return address
 constexpr u32 RF_GP = 0x800505B4u;
 
@@ -215,11 +216,15 @@ inline void rf_trace_end() { game_access_hook = nullptr; }
 
 // ---- Machine, arguments, calls ---------------------------------------------------
 
-inline void rf_reset_machine() {
+inline void rf_reset_machine(bool frame_noise = true) {
   memset(zel_mach, 0, sizeof *zel_mach);
   rc_io_mode = rc_atomic = game_in_c = 0;
   rc_no_override = 0;
   hw_reset();
+  // A guest frame holds whatever the last callee left there: frames begin
+  // as noise, so a frame slot a routine should have written and did not
+  // shows, even where the right value is 0.
+  if (frame_noise) memset(zel_mach->ram + (RF_SP & 0x1FFFFF) - RF_FRAME_NOISE, 0xA5, RF_FRAME_NOISE);
   zel_mach->cpu.r[29] = RF_SP;
   zel_mach->cpu.r[28] = RF_GP;
   zel_mach->cpu.r[31] = RF_RET;

@@ -15,8 +15,10 @@ constexpr u32 G_ACTIVE = 0x8002E228, G_TPAGE = 0x80028B0C, G_CLUT = 0x80028BDC, 
 constexpr u32 GROW = 0x80070278, MENU_DIM = 0x800832C6, LAST_PRIM = 0x80071B54;
 const s16 GROW_TABLE[7] = {0, 2, 3, 5, 6, 8, 9};  // ours
 
-u16 tpage_of(u32 mode, u32 abr, u32 x, u32 y) { return (u16)((x >> 6) | (y >> 8) << 4 | abr << 5 | mode << 7); }
-u16 clut_of(u32 x, u32 y) { return (u16)(y << 6 | x >> 4); }
+// Ids that change with every argument (the console's drop the low bits of x
+// and y), so an argument one pixel off shows in the packet.
+u16 tpage_of(u32 mode, u32 abr, u32 x, u32 y) { return (u16)(x ^ y << 5 ^ abr << 12 ^ mode << 14); }
+u16 clut_of(u32 x, u32 y) { return (u16)(x ^ y << 6); }
 
 // The ordering tables as the routines should leave them.
 struct OtModel {

@@ -731,7 +731,7 @@ TEST_F(SysDrv, StreamSectorsFromMemoryMakeAFrame) {
     rf_wr32(sec + 8, 7);
     for (u32 i = 32; i < 2048; i += 4) rf_wr32(sec + i, 0x01010101u * (k + 1) + i);
   }
-  rf_mock(0x80040B2C, {1});  // CdSync: data ready
+  rf_mock(0x80040B2C, {1}, [](RfMock &m) { rf_wr8(m.calls.back().a[1], 0); });  // CdSync: data ready, no error
   RfMock &copy = rf_mock(0x800445F4, {}, [](RfMock &) {
     u32 d = zel_mach->cpu.r[4], s = zel_mach->cpu.r[5], n = zel_mach->cpu.r[6];
     for (u32 i = 0; i < 4 * n; i += 4) rf_wr32(d + i, rf_rd32(s + i));
@@ -793,7 +793,7 @@ TEST_F(SysDrv, StreamSectorIsLastOnlyAtItsCountLessOne) {
     rf_wr16(SRC + 4, c.index);
     rf_wr16(SRC + 6, c.count);
     rf_wr32(SRC + 8, 7);
-    rf_mock(0x80040B2C, {1});
+    rf_mock(0x80040B2C, {1}, [](RfMock &m) { rf_wr8(m.calls.back().a[1], 0); });  // status: no error
     RfMock &copy = rf_mock(0x800445F4, {}, [](RfMock &) {
       u32 d = zel_mach->cpu.r[4], s = zel_mach->cpu.r[5], n = zel_mach->cpu.r[6];
       for (u32 i = 0; i < 4 * n; i += 4) rf_wr32(d + i, rf_rd32(s + i));
@@ -1020,7 +1020,7 @@ TEST_F(SysDrv, StreamSectorByDmaInEachMode) {
     rf_wr32(0x80050578, CHCR3);
     rf_io_script = {{CHCR3, {0x01000000, 0x01FFFFFF, 0x00FFFFFF}}};
     rf_io_begin();
-    RfMock &sync = rf_mock(0x80040B2C, {1});
+    RfMock &sync = rf_mock(0x80040B2C, {1}, [](RfMock &m) { rf_wr8(m.calls.back().a[1], 0); });  // no error
     RfMock &dma = rf_mock(DMA, {}, [](RfMock &m) {
       if (m.calls.size() != 1) return;
       const u32 d = m.calls[0].a[1];
