@@ -80,8 +80,7 @@ class MselFixture : public RfFixture {
       rf_wr32(OT + 20 * i + 16, (i ? ORG1 : ORG0) + 32764);
     }
     // A page starts on a 64-pixel column of a 256-line band and a CLUT on a
-    // 16-pixel column: the ids drop the low bits, so only the arguments show
-    // a corner given one pixel off.
+    // 16-pixel column, whatever ids the mocks answer.
     rf_mock(GETTPAGE, {}, [](RfMock &) {
       Cpu &c = zel_mach->cpu;
       EXPECT_EQ(c.r[6] % 64, 0u) << "texture page x " << c.r[6];
