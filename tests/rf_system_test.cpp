@@ -1,6 +1,8 @@
 // Firmware calls, the interrupt environment, the pad, card and serial
 // drivers and the CD library's small entries: the firmware is mocked at its
 // table addresses, the register-address words point at scripted I/O.
+#include <array>
+
 #include "rf_harness.h"
 
 namespace {
@@ -346,10 +348,19 @@ TEST_F(RfSystem, VerticalBlankTrapCountsAndCallsEachSlotAsItStandsThen) {
   RfMock &clr2 = rf_mock(0x8003C820);
   RfMock &clr3 = rf_mock(0x8003CAC8);
   RfMock &ic = rf_mock(0x8003C044);
+  rf_calls.clear();
   rf_io_begin(true);
   EXPECT_EQ(call("startIntrVSync", {}), 0x8003C7F4u);
   EXPECT_EQ(call("startIntrDMA", {}), 0x8003CA20u);
   rf_io_end();
+  // Every call with both its arguments: eight slots cleared, the vertical
+  // blank on line 0, the DMA on line 3.
+  std::vector<std::array<u32, 3>> calls;
+  for (const RfCall &k : rf_calls) calls.push_back({k.addr, k.a[0], k.a[1]});
+  EXPECT_EQ(calls, (std::vector<std::array<u32, 3>>{{0x8003C820, VSYNC_CALLBACKS, 8},
+                                                    {0x8003C044, 0, 0x8003C77C},
+                                                    {0x8003CAC8, DMA_CALLBACKS, 8},
+                                                    {0x8003C044, 3, 0x8003C89C}}));
   EXPECT_EQ(rf_io_log(), (std::vector<RfIo>{{0x1F801114, 0x107, 2, 1}, {DICR, 0, 4, 1}}));
   EXPECT_EQ(rf_rd32(VSYNC_COUNT), 0u);
   EXPECT_EQ(clr2.calls[0].a[0], VSYNC_CALLBACKS);
@@ -753,7 +764,7 @@ TEST_F(RfDrivers, SerialInitAndInterruptTest) {
   rf_wr32(0x8004F70C, SIO);
   rf_wr32(0x8004F724, I_STAT);
   for (u32 a : {0x8003D004u, 0x8003CFF4u}) rf_mock(a);
-  for (u32 a = 0x80054FA8; a < 0x80054FC8; a += 4) rf_wr32(a, 0x5555);
+  for (u32 a = 0x80054FA8; a <= 0x80054FCC; a += 4) rf_wr32(a, 0x5555);
   rf_io_script = {{SIO + 10, {0x0040}}, {I_MASK, {0x0001}}};
   rf_io_begin(true);
   EXPECT_EQ(call("_sio_init", {}), 0u);
@@ -765,6 +776,10 @@ TEST_F(RfDrivers, SerialInitAndInterruptTest) {
   EXPECT_EQ(rf_rd32(0x80054FA0), 0x000500CEu);
   EXPECT_EQ(rf_rd32(0x80054FB8), 0x5555u) << "the word between the states is left";
   EXPECT_EQ(rf_rd32(0x80054FBC), 0u);
+  // Every state word cleared, from the callback to the last receive word,
+  // and the words on either side left.
+  for (u32 a = 0x80054FA8; a <= 0x80054FCC; a += 4)
+    EXPECT_EQ(rf_rd32(a), a == 0x80054FB8 || a >= 0x80054FC8 ? 0x5555u : 0u) << std::hex << a;
   EXPECT_EQ(order(), (std::vector<u32>{0x8003D004, 0x8003CFF4}));
   EXPECT_EQ(rf_calls[0].a[0], 3u);
   EXPECT_EQ(rf_calls[0].a[1], 0x8004F714u);
