@@ -245,6 +245,19 @@ TEST_F(RfSystem, DmaTrapAcknowledgesEachChannelBeforeItsCallback) {
   EXPECT_EQ(c0.calls.size(), 2u);
   EXPECT_EQ(c2.calls.size(), 1u);
 
+  // The acknowledge keeps the register's low 24 bits, bit 0 among them.
+  rf_io_script = {{DICR, {0x81850001, 0x81850001, 0x00850001}}};
+  rf_io_begin(true);
+  call("trapDMA", {});
+  rf_io_end();
+  EXPECT_EQ(rf_io_log(), (std::vector<RfIo>{{DICR, 0x81850001, 4, 0},
+                                            {DICR, 0x81850001, 4, 0},
+                                            {DICR, 0x01850001, 4, 1},
+                                            {DICR, 0x00850001, 4, 0},
+                                            {DICR, 0x00850001, 4, 0},
+                                            {DICR, 0x00850001, 4, 0}}));
+  EXPECT_EQ(c0.calls.size(), 3u);
+
   // An error bit (15) reports the register and the seven channels.
   rf_io_script = {{DICR, {0x00008000}}};
   rf_io_begin(true);
@@ -298,6 +311,9 @@ TEST_F(RfSystem, DmaCallbackSetterKeepsTheMasterEnableAndWritesNoFlag) {
       {6, 0x80070000, 0x7F000000, 0x00C00000},
       {6, 0, 0x00C00000, 0x00800000},
       {2, 0x80070000, 0x00000000, 0x00840000},
+      // The low bits kept: bit 0 on, then a mixed word with the bit cleared.
+      {0, 0x80070000, 0x80000001, 0x00810001},
+      {2, 0, 0x12345679, 0x00B05679},
   };
   for (const Case &c : cases) {
     rf_wr32(DMA_CALLBACKS + 4 * c.ch, 0x80079999);
