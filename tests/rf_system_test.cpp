@@ -453,6 +453,7 @@ TEST_F(RfSystem, CdEntries) {
   EXPECT_EQ(call("cd_def_data", {1, 0x80054FD8}), 1u);
   EXPECT_EQ(deliver.calls[0].a[0], 0xF0000003u);
   EXPECT_EQ(deliver.calls[0].a[1], 0x20u);
+  EXPECT_EQ(deliver.calls[1].a[0], 0xF0000003u);
   EXPECT_EQ(deliver.calls[1].a[1], 0x40u);
 
   RfMock &clear = rf_mock(0x8004387C, {0});
@@ -799,6 +800,8 @@ TEST_F(RfDrivers, SerialInitAndInterruptTest) {
   EXPECT_EQ(order(), (std::vector<u32>{0x8003D004, 0x8003CFF4}));
   EXPECT_EQ(rf_calls[0].a[0], 3u);
   EXPECT_EQ(rf_calls[0].a[1], 0x8004F714u);
+  EXPECT_EQ(rf_calls[1].a[0], 3u) << "put back in at the same priority";
+  EXPECT_EQ(rf_calls[1].a[1], 0x8004F714u);
 
   struct Case {
     u32 stat, mask, tx, sio_stat, v0;
