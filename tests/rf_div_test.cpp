@@ -27,6 +27,13 @@ class Div : public RfFixture {
     rf_wr32(r + 16, ((u32)(u16)(y * 256 / sz) << 16) | (u16)(x * 256 / sz));
     rf_wr32(r + 20, (u32)sz);
   }
+  // The screen word of a record's own position, projected by the GTE.
+  static u32 projected(u32 r) {
+    gte_write_data(0, rf_rd32(r));
+    gte_write_data(1, rf_rd16(r + 4));
+    gte_command(0x00180001);  // RTPS
+    return gte_read_data(14);
+  }
   // Builder mock advancing the packet by size (in a0, as the guest's do).
   RfMock &builder(u32 addr, u32 size) {
     return rf_mock(addr, {}, [size](RfMock &) { zel_mach->cpu.r[4] += size; });
@@ -52,6 +59,7 @@ TEST_F(Div, TriangleLeavesInOrderAndLevels) {
       for (int i = 0; i < 4; i++)
         for (int k = 0; k < 3; k++) EXPECT_EQ(b.calls[i].t[k], want[i][k]) << i << "," << k;
       EXPECT_EQ(b.calls[0].a[1], W);
+      for (u32 m : {m01, m12, m20}) EXPECT_EQ(rf_rd32(m + 16), projected(m)) << "screen word at +" << (m - f);
     } else {
       EXPECT_EQ(rf_rd32(f + 88 + 84), RF_RET) << "level 0 records its entry ra";
       // The first group divides (p0, m01, m20): its first leaf starts at m01.
@@ -218,6 +226,7 @@ TEST_F(Div, QuadrilateralsAroundTheirCentre) {
       }
     }
     EXPECT_EQ(rf_rd32(mc + 16), 0u) << "the centre projects to the offset";
+    for (u32 m = f; m <= mc; m += 24) EXPECT_EQ(rf_rd32(m + 16), projected(m)) << name << " screen word at +" << (m - f);
     // At a leaf only the gouraud-textured step keeps the depths of m13 and m23.
     EXPECT_EQ(rf_rd32(m13 + 20) == 0xDDDD, !gt) << name;
     EXPECT_EQ(rf_rd32(m01 + 20), 1000u);
