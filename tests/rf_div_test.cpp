@@ -48,6 +48,7 @@ TEST_F(Div, TriangleLeavesInOrderAndLevels) {
     record(W + 24, -64, -64, 0);
     record(W + 48, 64, -64, 0);
     record(W + 72, -64, 64, 0);
+    for (u32 a = W + 96; a < W + 96 + 72; a++) rf_wr8(a, 0xEE);
     rf_wr32(W + 96 + 72, W + 24), rf_wr32(W + 96 + 76, W + 48), rf_wr32(W + 96 + 80, W + 72);
     rf_args({PKT, W, 0, W + 96});
     EXPECT_EQ(rf_call("div_emit_f3"), PKT + 20 * (levels == 1 ? 4u : 16u));
@@ -59,7 +60,13 @@ TEST_F(Div, TriangleLeavesInOrderAndLevels) {
       for (int i = 0; i < 4; i++)
         for (int k = 0; k < 3; k++) EXPECT_EQ(b.calls[i].t[k], want[i][k]) << i << "," << k;
       EXPECT_EQ(b.calls[0].a[1], W);
-      for (u32 m : {m01, m12, m20}) EXPECT_EQ(rf_rd32(m + 16), projected(m)) << "screen word at +" << (m - f);
+      // A flat leaf's midpoints: position and screen word, every other byte left.
+      for (u32 m : {m01, m12, m20}) {
+        EXPECT_EQ(rf_rd32(m + 16), projected(m)) << "screen word at +" << (m - f);
+        EXPECT_EQ((std::vector<u32>{rf_rd16(m + 6), rf_rd32(m + 8), rf_rd32(m + 12), rf_rd32(m + 20)}),
+                  (std::vector<u32>{0xEEEE, 0xEEEEEEEE, 0xEEEEEEEE, 0xEEEEEEEE}))
+            << "+" << (m - f);
+      }
     } else {
       EXPECT_EQ(rf_rd32(f + 88 + 84), RF_RET) << "level 0 records its entry ra";
       // The first group divides (p0, m01, m20): its first leaf starts at m01.
@@ -226,7 +233,10 @@ TEST_F(Div, QuadrilateralsAroundTheirCentre) {
       }
     }
     EXPECT_EQ(rf_rd32(mc + 16), 0u) << "the centre projects to the offset";
-    for (u32 m = f; m <= mc; m += 24) EXPECT_EQ(rf_rd32(m + 16), projected(m)) << name << " screen word at +" << (m - f);
+    for (u32 m = f; m <= mc; m += 24) {
+      EXPECT_EQ(rf_rd32(m + 16), projected(m)) << name << " screen word at +" << (m - f);
+      EXPECT_EQ(rf_rd16(m + 6), 0xEEEEu) << name << " +" << (m - f) << ": the position's pad is left";
+    }
     // At a leaf only the gouraud-textured step keeps the depths of m13 and m23.
     EXPECT_EQ(rf_rd32(m13 + 20) == 0xDDDD, !gt) << name;
     EXPECT_EQ(rf_rd32(m01 + 20), 1000u);
