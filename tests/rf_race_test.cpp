@@ -231,9 +231,12 @@ TEST_F(Race, AutosaveOutcomeAndWaitByStatus) {
     rf_mocks().clear();
     rf_calls.clear();
     rf_reset_machine();
-    for (u32 a : {0x80027F6Cu, 0x8002803Cu, 0x80029F2Cu, 0x8002A184u, 0x80029D08u, 0x80029EB8u, 0x800298B8u,
-                  0x8002981Cu, VSYNC, 0x800187E8u, PADS})
+    for (u32 a : {0x8002803Cu, 0x80029F2Cu, 0x8002A184u, 0x80029D08u, 0x80029EB8u, 0x800298B8u, 0x8002981Cu, VSYNC,
+                  0x800187E8u, PADS})
       rf_mock(a);
+    // A callee may use its stack argument word as its own: the height is
+    // stored again before the display's set-up.
+    rf_mock(0x80027F6Cu, {}, [](RfMock &m) { rf_wr32(m.calls.back().sp + 16, 0xDEADBEEF); });
     static std::vector<u32> fifth;
     fifth.clear();
     RfMock &text = rf_mock(TEXT, {}, [](RfMock &m) {
@@ -264,6 +267,8 @@ TEST_F(Race, AutosaveOutcomeAndWaitByStatus) {
       EXPECT_EQ(fifth[i], 0u) << "the fifth argument, over a frame left filled";
       EXPECT_EQ(k.sp, sp);
     }
+    ASSERT_EQ(rf_mock_at(0x8002803Cu).calls.size(), 1u);
+    EXPECT_EQ(rf_mock_at(0x8002803Cu).calls[0].stack[0], 256u) << "the display's height";
     EXPECT_EQ(rf_mock_at(PADS).calls.size(), c.frames);
     EXPECT_EQ(rf_mock_at(VSYNC).calls.size(), c.frames);
     for (const RfCall &k : rf_mock_at(VSYNC).calls) EXPECT_EQ(k.a[0], 0u);
