@@ -200,6 +200,39 @@ TEST_F(Div, RejectedTrianglesProduceNothing) {
   }
 }
 
+// The clip window lies around the screen offset (160, 120), not around 0:
+// with the 320 x 240 window its sides are x 0 and 320, y 0 and 240, each
+// side at its figure.
+TEST_F(Div, RejectionWindowFollowsTheScreenOffset) {
+  RfMock &b = builder(0x80037FE8, 20);
+  gte_write_ctrl(24, 160u << 16);
+  gte_write_ctrl(25, 120u << 16);
+  rf_wr32(W, 1);
+  rf_wr32(W + 96 + 72, W + 24), rf_wr32(W + 96 + 76, W + 48), rf_wr32(W + 96 + 80, W + 72);
+  struct Case {
+    s16 x[3], y[3];
+    bool dropped;
+  } cases[] = {
+      {{321, 330, 400}, {100, 110, 120}, true},  {{320, 330, 400}, {100, 110, 120}, false},
+      {{-1, -10, -20}, {100, 110, 120}, true},   {{0, -10, -20}, {100, 110, 120}, false},
+      {{100, 110, 120}, {241, 250, 260}, true},  {{100, 110, 120}, {240, 250, 260}, false},
+      {{100, 110, 120}, {-1, -5, -9}, true},     {{100, 110, 120}, {0, -5, -9}, false},
+      {{300, 310, 319}, {200, 230, 239}, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.x[0] << "," << c.y[0]);
+    b.calls.clear();
+    for (int k = 0; k < 3; k++) {
+      u32 r = W + 24 + 24 * (u32)k;
+      record(r, 0, 0, 0);
+      rf_wr32(r + 16, ((u32)(u16)c.y[k] << 16) | (u16)c.x[k]);
+    }
+    rf_args({PKT, W, 0, W + 96});
+    EXPECT_EQ(rf_call("div_emit_f3") == PKT, c.dropped);
+    EXPECT_EQ(b.calls.empty(), c.dropped);
+  }
+}
+
 TEST_F(Div, QuadrilateralsAroundTheirCentre) {
   for (const char *name : {"div_emit_g4", "div_emit_gt4"}) {
     SetUp();
