@@ -235,6 +235,15 @@ TEST_F(Sort, ColourRulesCarryTheSemiTransparencyBit) {
     run(c.kind, 1);
     EXPECT_EQ(rf_rd8(PKT + 7), c.want_code);
   }
+  // Rule C keeps the record's 24 colour bits whole, the odd ones included.
+  for (u32 semi : {0u, 1u}) {
+    SetUp();
+    rf_wr32(0x8005AAE8, semi);
+    record("render_ft3", front, 0x25);
+    rf_wr32(PRIM + 16, 0xFFFF5161u);
+    run("render_ft3", 1);
+    EXPECT_EQ(rf_rd32(PKT + 4), (semi ? 0x26000000u : 0x24000000u) | 0xFF5161u) << semi;
+  }
 }
 
 // One front-facing triangle at depth 1000 (entry 62, whose old next is
