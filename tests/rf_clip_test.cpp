@@ -208,6 +208,26 @@ TEST_F(Clip, DepthPlanesAtTheirFigures) {
   }
 }
 
+// The side planes at their own figures: at depth 1000 the extents are 625
+// (x) and 468 (y); a vertex on a plane is inside, one unit past it is cut.
+TEST_F(Clip, SidePlanesAtTheirFigures) {
+  rf_mock(0x800229CC);  // the colour set's interpolator (guest code)
+  struct Case {
+    s16 x, y;
+    u32 n;
+  } cases[] = {{0, -468, 3}, {0, -469, 4}, {0, 468, 3}, {0, 469, 4},
+               {-625, 0, 3}, {-626, 0, 4}, {625, 0, 3}, {626, 0, 4}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(::testing::Message() << "vertex " << c.x << "," << c.y);
+    vertex(0, c.x, c.y, 1000);
+    vertex(1, 0, 0, 1000);
+    vertex(2, c.x ? 0 : 100, c.x ? 100 : 0, 1200);
+    EXPECT_EQ(tri_ft(), c.n) << "textured";
+    rf_args({SV, SV + 8, SV + 16, RGB, RGB + 4, RGB + 8, LIST});
+    EXPECT_EQ(rf_call("clip_tri_g"), c.n) << "colour";
+  }
+}
+
 // Each side plane cuts where its own slope puts it: the new vertices lie on
 // the plane (the coordinate at the extent of their own depth), which a slope
 // read from the wrong word or with the wrong sign moves off it.

@@ -27,6 +27,13 @@ class Div : public RfFixture {
     rf_wr32(r + 16, ((u32)(u16)(y * 256 / sz) << 16) | (u16)(x * 256 / sz));
     rf_wr32(r + 20, (u32)sz);
   }
+  // The screen word of a record's own position, projected by the GTE.
+  static u32 projected(u32 r) {
+    gte_write_data(0, rf_rd32(r));
+    gte_write_data(1, rf_rd16(r + 4));
+    gte_command(0x00180001);  // RTPS
+    return gte_read_data(14);
+  }
   // Builder mock advancing the packet by size (in a0, as the guest's do).
   RfMock &builder(u32 addr, u32 size) {
     return rf_mock(addr, {}, [size](RfMock &) { zel_mach->cpu.r[4] += size; });
@@ -41,6 +48,7 @@ TEST_F(Div, TriangleLeavesInOrderAndLevels) {
     record(W + 24, -64, -64, 0);
     record(W + 48, 64, -64, 0);
     record(W + 72, -64, 64, 0);
+    for (u32 a = W + 96; a < W + 96 + 72; a++) rf_wr8(a, 0xEE);
     rf_wr32(W + 96 + 72, W + 24), rf_wr32(W + 96 + 76, W + 48), rf_wr32(W + 96 + 80, W + 72);
     rf_args({PKT, W, 0, W + 96});
     EXPECT_EQ(rf_call("div_emit_f3"), PKT + 20 * (levels == 1 ? 4u : 16u));
@@ -52,6 +60,13 @@ TEST_F(Div, TriangleLeavesInOrderAndLevels) {
       for (int i = 0; i < 4; i++)
         for (int k = 0; k < 3; k++) EXPECT_EQ(b.calls[i].t[k], want[i][k]) << i << "," << k;
       EXPECT_EQ(b.calls[0].a[1], W);
+      // A flat leaf's midpoints: position and screen word, every other byte left.
+      for (u32 m : {m01, m12, m20}) {
+        EXPECT_EQ(rf_rd32(m + 16), projected(m)) << "screen word at +" << (m - f);
+        EXPECT_EQ((std::vector<u32>{rf_rd16(m + 6), rf_rd32(m + 8), rf_rd32(m + 12), rf_rd32(m + 20)}),
+                  (std::vector<u32>{0xEEEE, 0xEEEEEEEE, 0xEEEEEEEE, 0xEEEEEEEE}))
+            << "+" << (m - f);
+      }
     } else {
       EXPECT_EQ(rf_rd32(f + 88 + 84), RF_RET) << "level 0 records its entry ra";
       // The first group divides (p0, m01, m20): its first leaf starts at m01.
@@ -185,6 +200,39 @@ TEST_F(Div, RejectedTrianglesProduceNothing) {
   }
 }
 
+// The clip window lies around the screen offset (160, 120), not around 0:
+// with the 320 x 240 window its sides are x 0 and 320, y 0 and 240, each
+// side at its figure.
+TEST_F(Div, RejectionWindowFollowsTheScreenOffset) {
+  RfMock &b = builder(0x80037FE8, 20);
+  gte_write_ctrl(24, 160u << 16);
+  gte_write_ctrl(25, 120u << 16);
+  rf_wr32(W, 1);
+  rf_wr32(W + 96 + 72, W + 24), rf_wr32(W + 96 + 76, W + 48), rf_wr32(W + 96 + 80, W + 72);
+  struct Case {
+    s16 x[3], y[3];
+    bool dropped;
+  } cases[] = {
+      {{321, 330, 400}, {100, 110, 120}, true},  {{320, 330, 400}, {100, 110, 120}, false},
+      {{-1, -10, -20}, {100, 110, 120}, true},   {{0, -10, -20}, {100, 110, 120}, false},
+      {{100, 110, 120}, {241, 250, 260}, true},  {{100, 110, 120}, {240, 250, 260}, false},
+      {{100, 110, 120}, {-1, -5, -9}, true},     {{100, 110, 120}, {0, -5, -9}, false},
+      {{300, 310, 319}, {200, 230, 239}, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.x[0] << "," << c.y[0]);
+    b.calls.clear();
+    for (int k = 0; k < 3; k++) {
+      u32 r = W + 24 + 24 * (u32)k;
+      record(r, 0, 0, 0);
+      rf_wr32(r + 16, ((u32)(u16)c.y[k] << 16) | (u16)c.x[k]);
+    }
+    rf_args({PKT, W, 0, W + 96});
+    EXPECT_EQ(rf_call("div_emit_f3") == PKT, c.dropped);
+    EXPECT_EQ(b.calls.empty(), c.dropped);
+  }
+}
+
 TEST_F(Div, QuadrilateralsAroundTheirCentre) {
   for (const char *name : {"div_emit_g4", "div_emit_gt4"}) {
     SetUp();
@@ -218,6 +266,10 @@ TEST_F(Div, QuadrilateralsAroundTheirCentre) {
       }
     }
     EXPECT_EQ(rf_rd32(mc + 16), 0u) << "the centre projects to the offset";
+    for (u32 m = f; m <= mc; m += 24) {
+      EXPECT_EQ(rf_rd32(m + 16), projected(m)) << name << " screen word at +" << (m - f);
+      EXPECT_EQ(rf_rd16(m + 6), 0xEEEEu) << name << " +" << (m - f) << ": the position's pad is left";
+    }
     // At a leaf only the gouraud-textured step keeps the depths of m13 and m23.
     EXPECT_EQ(rf_rd32(m13 + 20) == 0xDDDD, !gt) << name;
     EXPECT_EQ(rf_rd32(m01 + 20), 1000u);

@@ -158,14 +158,18 @@ TEST_F(Image, UploadersPassTheRectangleFromTheirOwnFrame) {
   // The frame is poisoned before each call, so every rectangle byte the
   // uploader does not copy shows.
   std::vector<std::vector<u32>> rects;
-  RfMock &load = rf_mock(LOAD_IMAGE, {}, [&rects](RfMock &m) {
+  std::vector<u32> past;  // the two frame words after each rectangle
+  RfMock &load = rf_mock(LOAD_IMAGE, {}, [&rects, &past](RfMock &m) {
     const u32 r = m.calls.back().a[0];
     rects.push_back({rf_rd16(r), rf_rd16(r + 2), rf_rd16(r + 4), rf_rd16(r + 6)});
+    past.push_back(rf_rd32(r + 8));
+    past.push_back(rf_rd32(r + 12));
     gp0_load(m);
   });
   for (const Case &c : cases) {
     load.calls.clear();
     rects.clear();
+    past.clear();
     if (c.tim) {
       make_tim(true);
     } else {
@@ -183,6 +187,10 @@ TEST_F(Image, UploadersPassTheRectangleFromTheirOwnFrame) {
         c.tim ? std::vector<std::vector<u32>>{{320, 480, 16, 1}, {512, 256, 4, 2}}
               : std::vector<std::vector<u32>>{{768, 300, 4, 1}, {640, 100, 2, 2}};
     EXPECT_EQ(rects, want) << c.name;
+    // A TIM's rectangle is its four halfwords: the frame past them is left.
+    if (c.tim) {
+      EXPECT_EQ(past, std::vector<u32>(4, 0xA5A5A5A5u)) << c.name;
+    }
   }
 }
 

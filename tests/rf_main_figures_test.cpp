@@ -523,6 +523,7 @@ TEST_F(ClipProject, CopyTheStackArgumentsThenProjectEveryVertexFromTheirFrame) {
         for (u32 i = 0; i + 1 < nstack; i++)
           EXPECT_EQ(rf_rd32(m.calls.back().sp + 16 + 4 * i), 0x80090000u + 8 * i) << "stack word " << i;
         EXPECT_EQ(rf_rd32(m.calls.back().sp + 16 + 4 * (nstack - 1)), LIST) << "the list, last";
+        EXPECT_EQ(rf_rd32(m.calls.back().sp + 16 + 4 * nstack), 0xA5A5A5A5u) << "no word past the list";
       });
       rf_mock(ROT_TRANS_PERS, {0xFFFF});
       for (u32 i = 0; i < 3; i++) rf_wr32(LIST + 4 * i, 0x80110000 + 0x40 * i);
@@ -533,6 +534,9 @@ TEST_F(ClipProject, CopyTheStackArgumentsThenProjectEveryVertexFromTheirFrame) {
         if (i < 4) zel_mach->cpu.r[4 + i] = args[i];
         else rf_wr32(RF_SP + 16 + 4 * (i - 4), args[i]);
       }
+      // The caller's word after the list and the new frame both filled.
+      rf_wr32(RF_SP + 16 + 4 * k.nstack, 0xCAFEF00Du);
+      for (u32 a = SP; a < RF_SP; a += 4) rf_wr32(a, 0xA5A5A5A5u);
       EXPECT_EQ(rf_call(k.name), count);
       std::vector<Want> want = {{k.tri, {0x80080000, 0x80080008, 0x80080010, 0x80080018}}};
       for (u32 i = 0; i < count; i++) {

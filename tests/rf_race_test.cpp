@@ -231,29 +231,44 @@ TEST_F(Race, AutosaveOutcomeAndWaitByStatus) {
     rf_mocks().clear();
     rf_calls.clear();
     rf_reset_machine();
-    for (u32 a : {0x80027F6Cu, 0x8002803Cu, 0x80029F2Cu, 0x8002A184u, 0x80029D08u, 0x80029EB8u, 0x800298B8u,
-                  0x8002981Cu, VSYNC, 0x800187E8u, PADS})
+    for (u32 a : {0x8002803Cu, 0x80029F2Cu, 0x8002A184u, 0x80029D08u, 0x80029EB8u, 0x800298B8u, 0x8002981Cu, VSYNC,
+                  0x800187E8u, PADS})
       rf_mock(a);
-    RfMock &text = rf_mock(TEXT, {}, [](RfMock &m) { zel_mach->cpu.r[2] = m.calls.back().a[1] + 100; });
+    // A callee may use its stack argument word as its own: the height is
+    // stored again before the display's set-up.
+    rf_mock(0x80027F6Cu, {}, [](RfMock &m) { rf_wr32(m.calls.back().sp + 16, 0xDEADBEEF); });
+    static std::vector<u32> fifth;
+    fifth.clear();
+    RfMock &text = rf_mock(TEXT, {}, [](RfMock &m) {
+      fifth.push_back(rf_rd32(m.calls.back().sp + 32));
+      zel_mach->cpu.r[2] = m.calls.back().a[1] + 100;
+    });
     rf_mock(CARD, {(u32)c.status});
     rf_wr16(0x80058050, 1);
     rf_wr32(0x80058054, 1);
+    for (u32 a = sp; a < RF_SP; a += 4) rf_wr32(a, 0xEEEEEEEE);
     rf_call("autosave");
     ASSERT_EQ(text.calls.size(), 1 + c.lines.size());
-    for (size_t i = 0; i < c.lines.size(); i++) {
+    // The saving message first, then the outcome's lines, each with every
+    // argument.
+    std::vector<std::array<u32, 4>> lines = {{176, 192, 0x80010260, F}};
+    lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+    for (size_t i = 0; i < lines.size(); i++) {
       SCOPED_TRACE(i);
-      const RfCall &k = text.calls[1 + i];
+      const RfCall &k = text.calls[i];
       EXPECT_EQ(k.a[0], sp + 4272) << "the ordering table";
-      EXPECT_EQ(k.a[1], i ? text.calls[i].a[1] + 100 : sp + 160) << "the packet chain";
+      EXPECT_EQ(k.a[1], i > 1 ? text.calls[i - 1].a[1] + 100 : sp + 160) << "the packet chain";
       EXPECT_EQ(k.a[2], sp + 4256);
       EXPECT_EQ(k.a[3], 0x733Eu);
-      EXPECT_EQ(k.stack[0], c.lines[i][0]) << "x";
-      EXPECT_EQ(k.stack[1], c.lines[i][1]) << "y";
-      EXPECT_EQ(k.stack[2], c.lines[i][2]) << "text";
-      EXPECT_EQ(k.stack[3], sp + c.lines[i][3]) << "colour";
-      EXPECT_EQ(rf_rd32(k.sp + 32), 0u);
+      EXPECT_EQ(k.stack[0], lines[i][0]) << "x";
+      EXPECT_EQ(k.stack[1], lines[i][1]) << "y";
+      EXPECT_EQ(k.stack[2], lines[i][2]) << "text";
+      EXPECT_EQ(k.stack[3], sp + lines[i][3]) << "colour";
+      EXPECT_EQ(fifth[i], 0u) << "the fifth argument, over a frame left filled";
       EXPECT_EQ(k.sp, sp);
     }
+    ASSERT_EQ(rf_mock_at(0x8002803Cu).calls.size(), 1u);
+    EXPECT_EQ(rf_mock_at(0x8002803Cu).calls[0].stack[0], 256u) << "the display's height";
     EXPECT_EQ(rf_mock_at(PADS).calls.size(), c.frames);
     EXPECT_EQ(rf_mock_at(VSYNC).calls.size(), c.frames);
     for (const RfCall &k : rf_mock_at(VSYNC).calls) EXPECT_EQ(k.a[0], 0u);

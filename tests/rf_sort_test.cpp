@@ -235,6 +235,15 @@ TEST_F(Sort, ColourRulesCarryTheSemiTransparencyBit) {
     run(c.kind, 1);
     EXPECT_EQ(rf_rd8(PKT + 7), c.want_code);
   }
+  // Rule C keeps the record's 24 colour bits whole, the odd ones included.
+  for (u32 semi : {0u, 1u}) {
+    SetUp();
+    rf_wr32(0x8005AAE8, semi);
+    record("render_ft3", front, 0x25);
+    rf_wr32(PRIM + 16, 0xFFFF5161u);
+    run("render_ft3", 1);
+    EXPECT_EQ(rf_rd32(PKT + 4), (semi ? 0x26000000u : 0x24000000u) | 0xFF5161u) << semi;
+  }
 }
 
 // One front-facing triangle at depth 1000 (entry 62, whose old next is
@@ -271,6 +280,40 @@ TEST_F(Sort, EveryByteOfEachPacket) {
     EXPECT_EQ(run(c.kind, 1), PKT + packet_size(c.kind));
     rf_trace_end();
     expect_packets({{PKT, c.words}, {E, {PKT & 0xFFFFFF}}}, rf_trace, {}, c.kind);
+  }
+}
+
+// Each lit colour from the normal its n/v word names: four normals of
+// different strength (z 4096, 2048, 1024, 3072, so green and blue come out
+// at 4/4, 2/4, 1/4 and 3/4), the one-normal kinds on normal 3 and the
+// Gouraud triangle on normals 3, 1, 2.
+TEST_F(Sort, EachColourFromTheNormalItsWordNames) {
+  const int front[4] = {0, 1, 2, 3};
+  const s16 z[4] = {4096, 2048, 1024, 3072};
+  struct Case {
+    const char *kind;
+    std::vector<std::pair<u32, u32>> colours;  // packet offset, word
+  } cases[] = {
+      {"tmd_sort_f3", {{4, 0x24303C00}}},
+      {"render_ft3_lit", {{4, 0x24606000}}},
+      {"tmd_sort_ft4_lit", {{4, 0x24606000}}},
+      {"render_gt3_lit", {{4, 0x24606000}, {16, 0x24404000}, {28, 0x24202000}}},
+  };
+  for (const Case &c : cases) {
+    SetUp();
+    SCOPED_TRACE(c.kind);
+    for (int k = 0; k < 4; k++) put_vertex(NORMALS, k, 0, 0, z[k]);
+    u32 size = record(c.kind, front, 0x24);
+    const u32 nv_at = strcmp(c.kind, "tmd_sort_f3") == 0 ? 8 : strcmp(c.kind, "tmd_sort_ft4_lit") == 0 ? 20 : 16;
+    if (strcmp(c.kind, "render_gt3_lit") == 0) {
+      const u32 normal[3] = {3, 1, 2};
+      for (u32 k = 0; k < 3; k++) rf_wr32(PRIM + 16 + 4 * k, nv(normal[k], (u32)front[k]));
+    } else {
+      rf_wr32(PRIM + nv_at, nv(3, 0));
+    }
+    ASSERT_GT(size, 0u);
+    EXPECT_EQ(run(c.kind, 1), PKT + packet_size(c.kind));
+    for (const auto &w : c.colours) EXPECT_EQ(rf_rd32(PKT + w.first), w.second) << "offset " << w.first;
   }
 }
 

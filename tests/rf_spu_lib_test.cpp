@@ -604,6 +604,7 @@ TEST_F(RfSound, DmaEventOpensOnceAndCompletionIsSeenThroughIt) {
   EXPECT_EQ(open.calls[0].a[0], 0xF0000009u);
   EXPECT_EQ(open.calls[0].a[1], 0x20u);
   EXPECT_EQ(open.calls[0].a[2], 0x2000u);
+  EXPECT_EQ(open.calls[0].a[3], 0u) << "the event's handler: none";
   EXPECT_EQ(enable.calls[0].a[0], EV);
   EXPECT_EQ(cb.calls[0].a[0], 4u);
   EXPECT_EQ(cb.calls[0].a[1], 0x8003E9F4u);

@@ -1,6 +1,8 @@
 // Firmware calls, the interrupt environment, the pad, card and serial
 // drivers and the CD library's small entries: the firmware is mocked at its
 // table addresses, the register-address words point at scripted I/O.
+#include <array>
+
 #include "rf_harness.h"
 
 namespace {
@@ -243,6 +245,19 @@ TEST_F(RfSystem, DmaTrapAcknowledgesEachChannelBeforeItsCallback) {
   EXPECT_EQ(c0.calls.size(), 2u);
   EXPECT_EQ(c2.calls.size(), 1u);
 
+  // The acknowledge keeps the register's low 24 bits, bit 0 among them.
+  rf_io_script = {{DICR, {0x81850001, 0x81850001, 0x00850001}}};
+  rf_io_begin(true);
+  call("trapDMA", {});
+  rf_io_end();
+  EXPECT_EQ(rf_io_log(), (std::vector<RfIo>{{DICR, 0x81850001, 4, 0},
+                                            {DICR, 0x81850001, 4, 0},
+                                            {DICR, 0x01850001, 4, 1},
+                                            {DICR, 0x00850001, 4, 0},
+                                            {DICR, 0x00850001, 4, 0},
+                                            {DICR, 0x00850001, 4, 0}}));
+  EXPECT_EQ(c0.calls.size(), 3u);
+
   // An error bit (15) reports the register and the seven channels.
   rf_io_script = {{DICR, {0x00008000}}};
   rf_io_begin(true);
@@ -296,6 +311,9 @@ TEST_F(RfSystem, DmaCallbackSetterKeepsTheMasterEnableAndWritesNoFlag) {
       {6, 0x80070000, 0x7F000000, 0x00C00000},
       {6, 0, 0x00C00000, 0x00800000},
       {2, 0x80070000, 0x00000000, 0x00840000},
+      // The low bits kept: bit 0 on, then a mixed word with the bit cleared.
+      {0, 0x80070000, 0x80000001, 0x00810001},
+      {2, 0, 0x12345679, 0x00B05679},
   };
   for (const Case &c : cases) {
     rf_wr32(DMA_CALLBACKS + 4 * c.ch, 0x80079999);
@@ -346,10 +364,19 @@ TEST_F(RfSystem, VerticalBlankTrapCountsAndCallsEachSlotAsItStandsThen) {
   RfMock &clr2 = rf_mock(0x8003C820);
   RfMock &clr3 = rf_mock(0x8003CAC8);
   RfMock &ic = rf_mock(0x8003C044);
+  rf_calls.clear();
   rf_io_begin(true);
   EXPECT_EQ(call("startIntrVSync", {}), 0x8003C7F4u);
   EXPECT_EQ(call("startIntrDMA", {}), 0x8003CA20u);
   rf_io_end();
+  // Every call with both its arguments: eight slots cleared, the vertical
+  // blank on line 0, the DMA on line 3.
+  std::vector<std::array<u32, 3>> calls;
+  for (const RfCall &k : rf_calls) calls.push_back({k.addr, k.a[0], k.a[1]});
+  EXPECT_EQ(calls, (std::vector<std::array<u32, 3>>{{0x8003C820, VSYNC_CALLBACKS, 8},
+                                                    {0x8003C044, 0, 0x8003C77C},
+                                                    {0x8003CAC8, DMA_CALLBACKS, 8},
+                                                    {0x8003C044, 3, 0x8003C89C}}));
   EXPECT_EQ(rf_io_log(), (std::vector<RfIo>{{0x1F801114, 0x107, 2, 1}, {DICR, 0, 4, 1}}));
   EXPECT_EQ(rf_rd32(VSYNC_COUNT), 0u);
   EXPECT_EQ(clr2.calls[0].a[0], VSYNC_CALLBACKS);
@@ -426,6 +453,7 @@ TEST_F(RfSystem, CdEntries) {
   EXPECT_EQ(call("cd_def_data", {1, 0x80054FD8}), 1u);
   EXPECT_EQ(deliver.calls[0].a[0], 0xF0000003u);
   EXPECT_EQ(deliver.calls[0].a[1], 0x20u);
+  EXPECT_EQ(deliver.calls[1].a[0], 0xF0000003u);
   EXPECT_EQ(deliver.calls[1].a[1], 0x40u);
 
   RfMock &clear = rf_mock(0x8004387C, {0});
@@ -753,7 +781,7 @@ TEST_F(RfDrivers, SerialInitAndInterruptTest) {
   rf_wr32(0x8004F70C, SIO);
   rf_wr32(0x8004F724, I_STAT);
   for (u32 a : {0x8003D004u, 0x8003CFF4u}) rf_mock(a);
-  for (u32 a = 0x80054FA8; a < 0x80054FC8; a += 4) rf_wr32(a, 0x5555);
+  for (u32 a = 0x80054FA8; a <= 0x80054FCC; a += 4) rf_wr32(a, 0x5555);
   rf_io_script = {{SIO + 10, {0x0040}}, {I_MASK, {0x0001}}};
   rf_io_begin(true);
   EXPECT_EQ(call("_sio_init", {}), 0u);
@@ -765,9 +793,15 @@ TEST_F(RfDrivers, SerialInitAndInterruptTest) {
   EXPECT_EQ(rf_rd32(0x80054FA0), 0x000500CEu);
   EXPECT_EQ(rf_rd32(0x80054FB8), 0x5555u) << "the word between the states is left";
   EXPECT_EQ(rf_rd32(0x80054FBC), 0u);
+  // Every state word cleared, from the callback to the last receive word,
+  // and the words on either side left.
+  for (u32 a = 0x80054FA8; a <= 0x80054FCC; a += 4)
+    EXPECT_EQ(rf_rd32(a), a == 0x80054FB8 || a >= 0x80054FC8 ? 0x5555u : 0u) << std::hex << a;
   EXPECT_EQ(order(), (std::vector<u32>{0x8003D004, 0x8003CFF4}));
   EXPECT_EQ(rf_calls[0].a[0], 3u);
   EXPECT_EQ(rf_calls[0].a[1], 0x8004F714u);
+  EXPECT_EQ(rf_calls[1].a[0], 3u) << "put back in at the same priority";
+  EXPECT_EQ(rf_calls[1].a[1], 0x8004F714u);
 
   struct Case {
     u32 stat, mask, tx, sio_stat, v0;
