@@ -953,7 +953,7 @@ TEST_F(SysDrv, StreamSectorWrapsAFrameToTheRingStart) {
   rf_wr16(SRC + 4, 0);
   rf_wr16(SRC + 6, 2);
   rf_wr32(SRC + 8, 0x00050007);
-  rf_mock(0x80040B2C, {1});
+  rf_mock(0x80040B2C, {1}, [](RfMock &m) { rf_wr8(m.calls.back().a[1], 0); });  // data ready, no error
   RfMock &copy = rf_mock(0x800445F4, {}, [](RfMock &m) {
     const RfCall &k = m.calls.back();
     for (u32 i = 0; i < 4 * k.a[2]; i += 4) rf_wr32(k.a[0] + i, rf_rd32(k.a[1] + i));
