@@ -33,6 +33,7 @@ TEST_F(MselModels, NextRiderByMode) {
       {"mode 8: next from 6", 0x7F, 8, 6, 0x8000, 0},
       {"mode 8: previous from 0", 0x7F, 8, 0, 0, 6},
       {"only rider 0, previous", 0x01, 2, 0, 0, 0},
+      {"riders 0 and 1 in mode 2: previous from 0", 0x03, 2, 0, 0, 1},
       {"0,1,2,4 in mode 2: next from 1", 0x17, 2, 1, 0x8000, 2},
       {"mode 4: previous from 2", 0x7F, 4, 2, 0, 1},
       {"mode 7: next from 2", 0x7F, 7, 2, 0x8000, 3},

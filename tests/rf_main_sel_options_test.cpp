@@ -82,6 +82,9 @@ TEST_F(MselOptions, InputTable) {
       {"prompt up marks the first", 0, 0x2402, 0x1000, 0, 0, 0, 0, 0, 0x1402, {3}, 0, 0, 0, 0},
       {"prompt up at the first", 0, 0x1402, 0x1000, 0, 0, 0, 0, 0, 0x1402, {}, 0, 0, 0, 0},
       {"prompt down at the second", 0, 0x2402, 0x4000, 0, 0, 0, 0, 0, 0x2402, {}, 0, 0, 0, 0},
+      // The answer masks keep every line bit, the odd ones too.
+      {"prompt up on an odd line", 0, 0x2403, 0x1000, 0, 0, 0, 0, 0, 0x1403, {3}, 0, 0, 0, 0},
+      {"prompt down on an odd line", 0, 0x1401, 0x4000, 0, 0, 0, 0, 0, 0x2401, {3}, 0, 0, 0, 0},
       {"prompt ignores left", 0, 0x1402, 0x8000, 0, 0, 0, 0, 0, 0x1402, {}, 0, 0, 0, 0},
       {"prompt ignores right", 0, 0x2402, 0x2000, 0, 0, 0, 0, 0, 0x2402, {}, 0, 0, 0, 0},
       {"nothing pressed", 0, 0x1402, 0, 0, 0, 0, 0, 0, 0x1402, {}, 0, 0, 0, 0},
