@@ -893,6 +893,47 @@ TEST_F(MainC, DisplayEnvironmentSendsOnlyWhatChanged) {
   EXPECT_EQ(ctl.calls[2].a[0], 0x07000000u + ((312u << 10) & 0xFFC00) + 310);
 }
 
+// The display start word keeps every bit of the position its form has room
+// for: 10 bits of x and y for the plain types, 12 for types 1 and 2 (x then
+// from the library's own reckoning), odd values and the bits above cut.
+TEST_F(MainC, DisplayStartWordKeepsEveryBitOfItsPosition) {
+  const u32 ENV = 0x80100000, CTL = 0x80074000, DISP_X = 0x8002AF7C;
+  struct Case {
+    u8 type;
+    u16 x, y, disp_x;
+    u32 want;
+  } cases[] = {
+      {0, 1, 1, 0, 0x05000401},
+      {0, 0x3FF, 0x3FF, 0, 0x050FFFFF},
+      {0, 0x401, 0x402, 0, 0x05000801},
+      {0, 0x155, 0x2AA, 0, 0x050AA955},
+      {1, 0, 1, 0x001, 0x05001001},
+      {2, 0, 0xFFF, 0xFFF, 0x05FFFFFF},
+      {1, 0, 0x1001, 0x1003, 0x05001003},
+      {2, 0x77, 0x555, 0xAAA, 0x05555AAA},
+  };
+  for (const Case &c : cases) {
+    SetUp();
+    rf_wr32(ROUTINES + 16, CTL);
+    RfMock &ctl = rf_mock(CTL);
+    rf_mock(0x8003CB0C, {1});
+    rf_mock(0x80044D10);
+    RfMock &dx = rf_mock(DISP_X, {c.disp_x});
+    rf_wr8(0x8004E390, c.type);
+    rf_wr16(ENV, c.x);
+    rf_wr16(ENV + 2, c.y);
+    rf_args({ENV});
+    rf_call("PutDispEnv");
+    ASSERT_FALSE(ctl.calls.empty());
+    EXPECT_EQ(ctl.calls[0].a[0], c.want) << "type " << (int)c.type << " x " << c.x << " y " << c.y;
+    EXPECT_EQ(dx.calls.size(), c.type ? 1u : 0u);
+    if (c.type) {
+      EXPECT_EQ(dx.calls[0].a[0], ENV);
+    }
+    TearDown();
+  }
+}
+
 // The display environment reports itself first, from debug level 2 up (the
 // level an unsigned byte), through the print routine the library names.
 TEST_F(MainC, DisplayEnvironmentDebugMessageFromLevelTwo) {
