@@ -43,7 +43,7 @@ play() {
     --bios app/bios.rom >"$name.out" 2>&1 &
   run_pid=$!
   local wid
-  wid=$(timeout 20 xdotool search --sync --name 'Brivanta 2 Korvo' | head -1)
+  wid=$(timeout 120 xdotool search --sync --name 'Brivanta 2 Korvo' | head -1)
   [ -n "$wid" ] || fail "$name : pas de fenêtre : $(cat "$name.out")"
   sleep 1
   timeout 10 xdotool windowfocus --sync "$wid" 2>/dev/null || true

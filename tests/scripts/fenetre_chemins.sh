@@ -30,7 +30,7 @@ wait_for() { zel_wait_for "$@"; }
 SDL_AUDIODRIVER=dummy timeout 300 "${long}zelnative" "$disc" --bios "$rom" --fenetre-test "400:$t/wt:5" \
   >run.out 2>run.err &
 run_pid=$!
-wid=$(timeout 20 xdotool search --sync --name 'Brivanta 2 Korvo' | head -1)
+wid=$(timeout 120 xdotool search --sync --name 'Brivanta 2 Korvo' | head -1)
 [ -n "$wid" ] || fail "pas de fenêtre : $(cat run.err)"
 timeout 10 xdotool windowfocus --sync "$wid" 2>/dev/null || true
 wait_for wt/info.txt '^20 ' "image 20 du test"

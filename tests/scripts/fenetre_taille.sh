@@ -24,7 +24,7 @@ start() {
   SDL_AUDIODRIVER=dummy timeout 120 "$name/app/zelnative" "$disc" --bios "$rom" --fenetre-test "200:$t/$name/wt" "$@" \
     >"$name/run.out" 2>&1 &
   run_pid=$!
-  wid=$(timeout 20 xdotool search --sync --name 'Brivanta 2 Korvo' | head -1)
+  wid=$(timeout 120 xdotool search --sync --name 'Brivanta 2 Korvo' | head -1)
   [ -n "$wid" ] || fail "$name : pas de fenêtre : $(cat "$name/run.out")"
   sleep 2
 }

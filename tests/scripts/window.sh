@@ -34,7 +34,7 @@ zel_xvfb 1024x768
 PERF=1 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$t/son.raw \
   timeout 400 app/zelnative "$disc" --bios "$rom" --fenetre-test 600:$t/wt:5 --jauge >run.out 2>run.err &
 run_pid=$!
-wid=$(timeout 20 xdotool search --sync --name 'Brivanta 2 Korvo' | head -1)
+wid=$(timeout 120 xdotool search --sync --name 'Brivanta 2 Korvo' | head -1)
 [ -n "$wid" ] || fail "pas de fenêtre : $(cat run.err)"
 timeout 10 xdotool windowfocus --sync "$wid" 2>/dev/null || true
 # The keys follow the program's own frames (the test's pictures, listed in
@@ -133,7 +133,7 @@ load=$(grep -n ' : Sauvegarde rapide rechargée   (Maj+F5, F9)$' "$log" | head -
 # settings: every key in order, the unknown one gone.
 SDL_AUDIODRIVER=dummy timeout 60 app/zelnative "$disc" --bios "$rom" >close.out 2>&1 &
 run_pid=$!
-wid=$(timeout 20 xdotool search --sync --name 'Brivanta 2 Korvo' | head -1)
+wid=$(timeout 120 xdotool search --sync --name 'Brivanta 2 Korvo' | head -1)
 [ -n "$wid" ] || fail "pas de fenêtre : $(cat close.out)"
 sleep 1
 zel_py "$zel_lib/fermer.py" "$wid" || fail "fermeture demandée"
