@@ -1535,6 +1535,71 @@
 // return is still waited for, one job later (the next pass's pool_settle,
 // the next picture's drawing): over a pass or two of a picture, most of a
 // kernel slice. Left out: no gain shown in 70 paired rounds.
+// Thirty-sixth round (every checksum as above: the 24 of 10 fields the same
+// as main's for x2 to x4, effects off and on, 1, 2, 4 and 8 participants;
+// 0f94f053853bc4db at 20 fields at 1 and 4, e9cbec8ab7e9aff8 at 50 fields in
+// every run below). Stages that do not wait for each other where their data
+// allow it. What each pass reads of the one before, at scale s (picture
+// rows; drawing part p of n owns the bands b = p mod n of 8s rows of the
+// copy): each drawing part lays the background, draws, clears the planes,
+// shades the snow and converts its own bands only, so those steps already
+// chain inside the part; a grid row of the post pass (cells of f = 1, 2, 4
+// rows at x2, x3, x4) reads the depth rows within 40s of its centre row
+// (80, 120, 160 rows) and f above and below, so a run of 16 grid rows at x4
+// (64 rows) reads 384 rows, 12-13 of the picture's 30 bands and as many of
+// the 32 parts; a colour unit reads grid rows m - 1 to m + 2, its own rows
+// of the planes and of the converted picture, and the codes two rows above
+// and below it (the sparkles); a speed run of 4s rows copies its rows of
+// the post pass's picture into the half picture and is drawn from the
+// copies within the blur's reach, every run's once a drop is on the lens.
+// Built: the post pass as the later parts of the drawing job
+// (fx_post_chain, hv_next_begin in graphics/hires.cpp): its set-up made on
+// the caller before the job, a bit a drawing part in one word set (release)
+// once the part has drawn and converted its bands, the grid's runs of 16
+// taken in any order as soon as every part their rows need is done (each
+// participant going on from its last run), the colour units in order as
+// before, each also waiting for its own rows' parts. A grid row is the same
+// whoever makes it and whenever, the colour units blend as before, the sky
+// sums are whole numbers: no pixel can change. Only chained where the
+// drawing has more than one part (1 participant runs as before); a copy
+// drawn elsewhere than the picture expected made the pass again after the
+// conversion. The speed pass stays a job of its own: with a drop on the
+// lens every run reads the whole half picture, and the post and speed
+// passes as one job were tried in the thirty-second round. A test holds a
+// drawing part at its start (a hook, 30 ms) and finds the 4-participant
+// pictures the same as at 1 at x4 with and without the light and at x2;
+// each of these faults planted made it fail: the colour units not waiting,
+// waiting for their own rows only (no sparkle rows), the grid's reach 10s in
+// place of 40s, the grid taking runs whatever their parts. ThreadSanitizer
+// (the pool's, drawing's, effects' and in-between tests): no report.
+// Main's build and this one alternated, one process a round,
+// BENCH_IB_ROUNDS=6 BENCH_IB_CEIL=1 BENCH_IB_BUSY=2, 50 fields, 1 and 4
+// participants, processors 10-14 (spinners on 13 and 14), the machine loaded
+// by the other helpers (load 22-107), 16 rounds a build, mean of the rounds
+// (range), main -> this build:
+//   job / ceiling 0.70 (0.31-0.91) -> 0.75 (0.35-0.92), median 0.79 -> 0.85
+//   busy / quiet at 4 0.78 (0.64-1.00) -> 0.74 (0.55-0.94)
+//   worst / mean at 4 quiet 2.92 -> 2.53, busy 2.82 -> 3.29
+//   the drawing and post stages together over their share of the ceiling
+//     0.65 -> 0.73 (5.76 -> 5.02 ms against 3.13 and 3.09); the speed stage
+//     2.50 -> 2.33 ms
+// Paired (this build's figure over main's in the same round, median, and in
+// how many rounds it was better): job / ceiling 1.05 (9 of 16), busy / quiet
+// 0.97 (5 of 16), the mean at 4 quiet 0.96 (10 of 16), busy 1.00 (8 of 16),
+// at 1 participant 1.00 (8 of 16).
+// Instructions inside grab_at at 1 participant (callgrind as above, 20
+// fields at x4 every effect): 7,193,089,298 on main, 7,195,331,046 here
+// (+0.03 %: the pass's set-up split into functions).
+// Tried and left out: job / ceiling higher in 9 of 16 rounds, but busy /
+// quiet lower in 11 of 16 and the busy worst picture further from the mean,
+// all within what this machine's swings show in 16 rounds; a second order
+// between two passes in the product is not worth a gain that cannot be told
+// from the noise. Why it is small: a run of grid rows needs some 40 % of the
+// drawing's parts, so the rows a late part holds back are most of the grid,
+// and the colour units (most of the pass) still come in order after the
+// whole grid is handed out; what is filled is the drawing's tail and one
+// job's hand-out, start and end. The busy picture still waits, within the
+// job, for a participant that lost its processor holding a drawing part.
 #include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
