@@ -1568,9 +1568,10 @@
 // passes as one job were tried in the thirty-second round. A test holds a
 // drawing part at its start (a hook, 30 ms) and finds the 4-participant
 // pictures the same as at 1 at x4 with and without the light and at x2;
-// each of these faults planted made it fail: the colour units not waiting,
-// waiting for their own rows only (no sparkle rows), the grid's reach 10s in
-// place of 40s, the grid taking runs whatever their parts. ThreadSanitizer
+// it failed with each of these faults put in on purpose: the colour units
+// not waiting, waiting for their own rows only (no sparkle rows), the grid's
+// reach 10s in place of 40s, the grid taking runs whatever their parts (that
+// test stays with the build that was left out). ThreadSanitizer
 // (the pool's, drawing's, effects' and in-between tests): no report.
 // Main's build and this one alternated, one process a round,
 // BENCH_IB_ROUNDS=6 BENCH_IB_CEIL=1 BENCH_IB_BUSY=2, 50 fields, 1 and 4
