@@ -926,7 +926,7 @@ TEST_F(MainC, DisplayStartWordKeepsEveryBitOfItsPosition) {
     rf_call("PutDispEnv");
     ASSERT_FALSE(ctl.calls.empty());
     EXPECT_EQ(ctl.calls[0].a[0], c.want) << "type " << (int)c.type << " x " << c.x << " y " << c.y;
-    EXPECT_EQ(dx.calls.size(), c.type ? 1u : 0u);
+    ASSERT_EQ(dx.calls.size(), c.type ? 1u : 0u);
     if (c.type) {
       EXPECT_EQ(dx.calls[0].a[0], ENV);
     }
