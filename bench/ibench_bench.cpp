@@ -1601,6 +1601,72 @@
 // whole grid is handed out; what is filled is the drawing's tail and one
 // job's hand-out, start and end. The busy picture still waits, within the
 // job, for a participant that lost its processor holding a drawing part.
+// Thirty-seventh round (nothing changed in the program; e9cbec8ab7e9aff8 at
+// 50 fields in every run below). For once the machine was quiet: nothing
+// but this bench running, load 0.3-3.5 (the bench's own threads and
+// spinners), no steal time in /proc/stat. Main's build, BENCH_IB_ROUNDS=2
+// BENCH_IB_CEIL=1 BENCH_IB_BUSY=2, 50 fields, 1 and 4 participants,
+// processors 10-14 (spinners on 13 and 14), 31 processes over two hours,
+// mean (range of the processes):
+//   1 participant 24.6 ms (19.5-29.1: the host's own swings, 22.7 to 31.4
+//     within one process), 4 participants 7.01 (6.06-8.04), busy 9.76
+//   job / ceiling 0.89 (0.80-0.98), the ceiling 3.97x one participant
+//     (3.40-4.56), the job 3.52x
+//   each stage against its share of the ceiling, ms: prep 0.173 / 0.046,
+//     the drawing job's stages together (background, planes, drawing, snow,
+//     conversion) 3.67 / 3.50 (0.95; the drawing alone 1.23 / 1.02), post
+//     1.74 / 1.48, speed 1.39 / 1.23
+//   busy / quiet at 4 0.72 (0.68-0.82); worst / mean at 4 (200 pictures a
+//     process) quiet 1.45 (1.37-1.67), busy 1.69 (1.41-2.22)
+// Where the time goes (a bench-only trace of every shared job's parts: its
+// participant, start, end and the processor it ran on; one process, x4
+// every effect, 4 participants, 146 quiet pictures then 146 busy):
+//   quiet, each participant on a processor of its own (10, 11, 12, 13, no
+//     part moved): the drawing job's participants busy in parts 97 % of its
+//     span (4.16 of 4.30 ms), the post pass's 98 % (2.00 of 2.05), the speed
+//     pass's 94 % (1.36 of 1.45; its streaks' set-up on the caller first);
+//     the post pass's colour units waited for their grid rows 13 times over
+//     2 us in 144 passes, 0.8 ms in all. So the quiet job loses little to
+//     waiting (some 0.27 ms a picture at the jobs' starts and ends, and the
+//     prep's 0.13 on the caller alone); the rest is the same work taking
+//     longer at 4 than in four processes of their own.
+//   busy, the caller on 10, workers 1 and 2 taking turns on 11 and 12 with
+//     worker 3 (308 and 382 of its parts), and 1 part of 5,836 on a
+//     spinner's processor: the kernel keeps the four threads on the three
+//     free processors (six threads on five are balanced to it whichever
+//     two share one, and a spinner's processor is never idle to move to).
+//     The parts kept 3.07 threads busy over the busy jobs' wall time. Four
+//     participants on three processors give at most 0.75 of their quiet
+//     speed, and the job has 0.72: the 0.87 of the work shared perfectly
+//     over what is left counts half of each spinner's processor, which this
+//     system gives no unpinned thread of ours.
+// Tried, each alternated with main's build one process a round as above
+// (quiet and busy means at 4, paired medians of the build over main's):
+//   the workers pinned, participant i to the i-th processor allowed (so
+//     worker 3 sits beside a spinner): that worker took a third fewer parts
+//     than the others, and each part it held when the spinner's turn came
+//     waited up to a kernel tick (4 ms here) with the job; 6 pairs, quiet
+//     1.04, busy 1.03 (faster in 2 and 1 of 6); pinning also holds the
+//     threads where a busier program may come
+//   a participant that finds every part taken and the job not done after
+//     0.3 ms parks (the caller sleeps on the job's end) so that the kernel
+//     may move a late holder onto its processor: 5 pairs, quiet 1.04
+//     (faster in 1), busy 1.00 (2)
+//   the participant count that follows the machine (thirty-fourth round,
+//     which needed processors free beside busy ones): 6 pairs, quiet 1.05
+//     (faster in 1), busy 1.03 (2); at three participants the job is on the
+//     same three processors
+//   the surface pass chained into the drawing job (thirty-sixth round): 18
+//     pairs, quiet 0.98 (geometric mean 0.99, faster in 12), busy 0.96
+//     (0.98, 13): a percent or two, under the swing of one process to the
+//     next (the same build 5.6-8.3 ms quiet); still left out
+//   the post pass run by the caller alone at 4 participants, over rows the
+//     four drew (to see whether reading another processor's rows is what
+//     the pass lacks): 5.5-7.3 ms against 5.4-7.9 at 1 participant in the
+//     same rounds, no cost to be seen past the host's swings.
+// Left: on a quiet machine the job is at 0.89 of four processes of its own
+// (0.95 wanted) and waits little; with two processors taken, this system
+// gives the job three, and it uses them to 0.96.
 #include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
