@@ -22,6 +22,7 @@
 #include "enhance/ciel.h"
 #include "enhance/lanes.h"
 #include "enhance/line.h"
+#include "enhance/split.h"
 #include "enhance/snow.h"
 #include "enhance/vit.h"
 #include "graphics/gte.h"
@@ -2476,9 +2477,9 @@ static void color_unit(ColorCtx &x, int m) {
 }
 
 // The occlusion grid (with light), then the colour pass, in one job. Runs
-// of grid rows and of units of the colour pass are handed out in order to
-// whichever participant is free: rows differ in cost, and on a busy machine
-// a participant may lose its processor for a while; with fixed shares the
+// of grid rows and of units of the colour pass are handed out as they are
+// asked for (enhance/split.h): rows differ in cost, and on a busy machine a
+// participant may lose its processor for a while; with fixed shares the
 // others would wait for it. A participant colours only once every grid row
 // has been handed out, so a unit waits at most for the few rows still
 // being made around it (the grid rows its blur reads), not for the whole
@@ -2491,8 +2492,7 @@ static void color_unit(ColorCtx &x, int m) {
 // radius around it, so a participant making neighbouring rows finds most
 // of them still in its own cache.
 enum { AO_RUN = 16 };
-static LineAlone<std::atomic<int>> ao_next_line, color_next_line;
-static std::atomic<int> &ao_next = ao_next_line.v, &color_next = color_next_line.v;
+static RunSplit ao_split, color_split;
 // The picture each grid row was last made for: no clear per picture.
 static std::atomic<u32> ao_made[MAX_ROWS];
 static u32 post_gen;
@@ -2510,14 +2510,12 @@ static void wait_made(const std::atomic<u32> &v) {
 }
 
 static void prep_part(int part, int nparts) {
-  (void)part;
   (void)nparts;
   if (pp.light) {
     const FxAoGrid g = {pp.pl->depth, pp.rows, pp.rows32, pp.x, pp.W, pp.wrap, pp.f, pp.w, pp.h, pp.s, pp.aw, pp.ah,
                         pp.aor, pp.H, pp.occ, pp.cdep, pp.even ? pp.W : 0};
-    for (int a0 = ao_next.fetch_add(AO_RUN, std::memory_order_relaxed); a0 < pp.ah;
-         a0 = ao_next.fetch_add(AO_RUN, std::memory_order_relaxed))
-      for (int ay = a0; ay < a0 + AO_RUN && ay < pp.ah; ay++) {
+    for (int k = split_take(ao_split, part); k >= 0; k = split_take(ao_split, part))
+      for (int ay = k * AO_RUN; ay < k * AO_RUN + AO_RUN && ay < pp.ah; ay++) {
         fx_ao_row(g, ay, 0);
         ao_made[ay].store(post_gen, std::memory_order_release);
       }
@@ -2528,6 +2526,12 @@ static void prep_part(int part, int nparts) {
 static void wait_unit(int m) {
   if (pp.light)
     for (int r = std::max(0, m - 1); r <= std::min(pp.ah - 1, m + 2); r++) wait_made(ao_made[r]);
+}
+
+// Colour units a run: see color_part.
+static int color_run(void) {
+  const int c = pp.light ? pp.f : 1;
+  return c == 1 ? 8 : pp.snow ? 16 / c : 1;
 }
 
 static void color_part(int part, int nparts) {
@@ -2560,10 +2564,9 @@ static void color_part(int part, int nparts) {
   // time, so that a participant's sparkle window runs on from one unit to
   // the next (a unit alone makes the sparkles of two rows above and below
   // it too).
-  const int run = c == 1 ? 8 : pp.snow ? 16 / c : 1;
-  for (int m0 = color_next.fetch_add(run, std::memory_order_relaxed); m0 < nm;
-       m0 = color_next.fetch_add(run, std::memory_order_relaxed))
-    for (int m = m0; m < m0 + run && m < nm; m++) {
+  const int run = color_run();
+  for (int k = split_take(color_split, part); k >= 0; k = split_take(color_split, part))
+    for (int m = k * run; m < k * run + run && m < nm; m++) {
       wait_unit(m);
       color_unit(x, m);
     }
@@ -2679,8 +2682,11 @@ void fx_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
   }
   // A generation of 0 would match rows never made.
   if (++post_gen == 0) post_gen = 1;
-  ao_next.store(0, std::memory_order_relaxed);
-  color_next.store(0, std::memory_order_relaxed);
+  {
+    const int c = light ? pp.f : 1, nm = (h + c - 1) / c, run = color_run();
+    split_init(ao_split, light ? (pp.ah + AO_RUN - 1) / AO_RUN : 0, pool_nthreads);
+    split_init(color_split, (nm + run - 1) / run, pool_nthreads);
+  }
   gpu_parallel_shared(post_part, nullptr);
   if (live) {
     if (pp.keep) {
