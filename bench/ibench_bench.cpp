@@ -1664,6 +1664,26 @@
 //     four drew (to see whether reading another processor's rows is what
 //     the pass lacks): 5.5-7.3 ms against 5.4-7.9 at 1 participant in the
 //     same rounds, no cost to be seen past the host's swings.
+// Changed: the post pass's grid runs and colour runs are no longer handed
+// out from one counter each, but from one range of neighbouring runs a part
+// (enhance/split.h): a part takes its own range from the front and then the
+// back of the fullest one, so the runs a participant makes in turn share
+// the depth rows their occlusion reads and its sparkle window runs on, and
+// a participant that loses its processor still holds back one run. The 24
+// checksums of 10 fields as main's, 0f94f053853bc4db at 20 fields at 1 and
+// 4; instructions inside grab_at at 1 participant (callgrind, 10 fields)
+// 5,710,358,371 on main, 5,710,524,620 with this and the same for the speed
+// pass (+0.003 %). Against main's build, as above, 7 and then 8 pairs:
+//   the post stage at 4, quiet 1.69 -> 1.61 and 1.56 -> 1.43 ms (paired
+//     medians 0.99 and 0.90, faster in 4 of 7 and 7 of 8), busy 2.35 ->
+//     2.12 and 2.16 -> 1.89 (0.93 and 0.91, faster in 6 of 7 and 8 of 8);
+//     its time over its share of the ceiling 1.18 -> 1.11 and 1.21 -> 1.10
+//   the whole picture at 4, quiet geometric means 0.99 and 0.99 (faster in
+//     3 of 7 and 5 of 8), busy 0.96 and 0.96 (5 of 7 and 5 of 8)
+// The speed pass's runs handed out the same way (its second set of pairs)
+// gained nothing: its stage 1.26 -> 1.28 ms quiet, 1.81 -> 1.78 busy
+// (faster in 4 and 2 of 8), each run drawing from copies of its rows; left
+// with one counter.
 // Left: on a quiet machine the job is at 0.89 of four processes of its own
 // (0.95 wanted) and waits little; with two processors taken, this system
 // gives the job three, and it uses them to 0.96.

@@ -1,9 +1,10 @@
-// Runs of a pass handed out to its parts: each part starts with a range of
-// neighbouring runs of its own, taken from the front (neighbours overlap in
-// the rows they read, so the part finds them still in its processor's
-// cache), and once its range is empty takes from the back of the range with
-// the most left. A part that loses its processor holds back only the run it
-// is on, as with one shared counter.
+// Runs of a pass handed out to its parts (the surface post pass's grid rows
+// and colour units): each part starts with a range of neighbouring runs of
+// its own, taken from the front (neighbours overlap in the rows they read,
+// so the part finds them still in its processor's cache), and once its
+// range is empty takes from the back of the range with the most left. A
+// part that loses its processor holds back only the run it is on, as with
+// one shared counter.
 #pragma once
 #include <atomic>
 

@@ -17,7 +17,6 @@
 #include "core/machine.h"
 #include "enhance/lanes.h"
 #include "enhance/line.h"
-#include "enhance/split.h"
 #include "enhance/vit.h"
 
 #include "graphics/pool.h"
@@ -1127,7 +1126,8 @@ void drop_part(int part, int nparts) {
 // half-resolution picture, the planes and the pixels of its own run, and
 // no run is blurred before the copy of every half row it reads, so any
 // hand-out gives the same picture.
-RunSplit draw_split;
+LineAlone<std::atomic<int>> draw_next_line;
+std::atomic<int> &draw_next = draw_next_line.v;
 std::atomic<int> segs_ready;
 int run_rows, nruns;
 // The streaks each run of rows meets, in drawing order: run c's are
@@ -1228,7 +1228,8 @@ void copy_draw_part(int part) {
       }
     np = k;
   };
-  for (int c = split_take(draw_split, part); c >= 0; c = split_take(draw_split, part)) {
+  for (int c = draw_next.fetch_add(1, std::memory_order_relaxed); c < nruns;
+       c = draw_next.fetch_add(1, std::memory_order_relaxed)) {
     const int r0 = c * run_rows, r1 = std::min(dp.h, r0 + run_rows);
     if (avx2) fill_rows8(r0, r1, slot);
     else fill_rows4(r0, r1, slot);
@@ -1263,7 +1264,9 @@ void vit_job(int part, int nparts) {
     return;
   }
   wait_until(segs_ready, 1);
-  for (int c = split_take(draw_split, part); c >= 0; c = split_take(draw_split, part)) draw_run(c);
+  for (int c = draw_next.fetch_add(1, std::memory_order_relaxed); c < nruns;
+       c = draw_next.fetch_add(1, std::memory_order_relaxed))
+    draw_run(c);
 }
 
 void cross_at(float x, float y, u32 colour) {
@@ -1445,7 +1448,7 @@ void vit_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
   } else {
     // A generation of 0 would match runs never copied.
     if (++copy_gen == 0) copy_gen = 1;
-    split_init(draw_split, nruns, pool_nthreads);
+    draw_next.store(0, std::memory_order_relaxed);
     segs_ready.store(0, std::memory_order_relaxed);
     if (dp.copy) {
       gpu_parallel_shared(vit_job, build_segs);
