@@ -28,11 +28,11 @@ CI_BUILD=${CI_BUILD:-build-asan-ci}
 JOBS=${JOBS:-$(nproc)}
 
 # The tests of what runs on several threads: the drawing pool and the work
-# it shares out (hi-res drawing, textures, surface and speed effects,
-# in-between pictures, the automatic quality), the sky's repaint thread, the
-# GTE's cache keeper, the log's watch, the window's presenter, and the whole
-# program where it starts them.
-TSAN_TESTS='^(Pool|BenchParts|Hires|HdFilter|HdTiles|Fx[A-Za-z]*|Snow|Vit[A-Za-z]*|FrameRecords|InBetween[A-Za-z]*|'
+# it shares out (the hand-out of runs, hi-res drawing, textures, surface and
+# speed effects, in-between pictures, the automatic quality), the sky's
+# repaint thread, the GTE's cache keeper, the log's watch, the window's
+# presenter, and the whole program where it starts them.
+TSAN_TESTS='^(Pool|Split|BenchParts|Hires|HdFilter|HdTiles|Fx[A-Za-z]*|Snow|Vit[A-Za-z]*|FrameRecords|InBetween[A-Za-z]*|'
 TSAN_TESTS+='AutoQuality|Perf|Apercu|Ciel|CielCache|CielCourse|Gte|GtePrecise|Render|WindowTest|Platform|'
 TSAN_TESTS+='HangWatch|Headless|Log|RunFrame)\.|^script_(fx_course|hires_shot|interp_shot|ciel_apercu|menu_shot|window)$'
 
