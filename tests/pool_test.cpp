@@ -418,9 +418,12 @@ TEST(Pool, AWorkerGoingOnIntoTheNextJobWakesItsChildren) {
 }
 
 namespace {
-std::mutex run_mu;
-std::condition_variable run_cv;
-std::set<int> run_woken;
+// Never destroyed: a worker woken by a start left over from a test can still
+// note its wake while the process exits, after the test has cleared the
+// hooks (it read the hook just before).
+std::mutex &run_mu = *new std::mutex;
+std::condition_variable &run_cv = *new std::condition_variable;
+std::set<int> &run_woken = *new std::set<int>;
 int run_down[4];  // 1 once the worker's last note was a park, 0 once it was a wake
 void note_woken(int worker) {
   std::lock_guard<std::mutex> l(run_mu);
@@ -533,8 +536,8 @@ TEST(Pool, ARunsCallerWakesEveryWorkerItself) {
   EXPECT_EQ(wrong_n.load(), 0);
   pool_run_end();
   // A worker woken again by the job notes it after the checks above: its
-  // park, noted after its last wake, orders every note before what follows
-  // the test (the notes' set is destroyed at exit).
+  // park, noted after its last wake, orders those notes before what follows
+  // the test.
   EXPECT_TRUE(noted([] { return run_down[1] == 1 && run_down[2] == 1 && run_down[3] == 1; }));
   pool_worker_woken = nullptr;
   pool_worker_parks = nullptr;
