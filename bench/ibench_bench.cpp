@@ -1673,17 +1673,21 @@
 // checksums of 10 fields as main's, 0f94f053853bc4db at 20 fields at 1 and
 // 4; instructions inside grab_at at 1 participant (callgrind, 10 fields)
 // 5,710,358,371 on main, 5,710,524,620 with this and the same for the speed
-// pass (+0.003 %). Against main's build, as above, 7 and then 8 pairs:
-//   the post stage at 4, quiet 1.69 -> 1.61 and 1.56 -> 1.43 ms (paired
-//     medians 0.99 and 0.90, faster in 4 of 7 and 7 of 8), busy 2.35 ->
-//     2.12 and 2.16 -> 1.89 (0.93 and 0.91, faster in 6 of 7 and 8 of 8);
-//     its time over its share of the ceiling 1.18 -> 1.11 and 1.21 -> 1.10
-//   the whole picture at 4, quiet geometric means 0.99 and 0.99 (faster in
-//     3 of 7 and 5 of 8), busy 0.96 and 0.96 (5 of 7 and 5 of 8)
-// The speed pass's runs handed out the same way (its second set of pairs)
-// gained nothing: its stage 1.26 -> 1.28 ms quiet, 1.81 -> 1.78 busy
-// (faster in 4 and 2 of 8), each run drawing from copies of its rows; left
-// with one counter.
+// pass (+0.003 %). Against main's build, as above, three sets of 10 pairs
+// (the first two partly beside builds and tests of this change on
+// processors 0-8, the third with nothing else running):
+//   the post stage at 4, quiet 1.64 -> 1.59, 1.56 -> 1.61 (one run of the
+//     build at twice the others), 1.69 -> 1.59 ms (paired medians 0.99, 0.90,
+//     0.90; faster in 5, 8 and 7 of 10), busy 2.23 -> 2.18, 2.13 -> 2.16,
+//     2.32 -> 2.12 (0.94, 0.91, 0.94; faster in 7, 9 and 8 of 10); its time
+//     over its share of the ceiling 1.16 -> 1.10, 1.22 -> 1.13, 1.16 -> 1.11
+//   the whole picture at 4, paired medians quiet 1.02, 0.98, 0.97 (faster
+//     in 4, 6 and 7 of 10), busy 1.00, 0.99, 0.98 (5, 6 and 5 of 10); the
+//     third set's job / ceiling 0.90 -> 0.90, busy / quiet 0.74 -> 0.74,
+//     worst / mean quiet 1.47 -> 1.54, busy 1.75 -> 1.75
+// The speed pass's runs handed out the same way (the second set) gained
+// nothing: its stage paired 1.01 quiet, 1.03 busy (faster in 4 and 3 of
+// 10), each run drawing from copies of its rows; left with one counter.
 // Left: on a quiet machine the job is at 0.89 of four processes of its own
 // (0.95 wanted) and waits little; with two processors taken, this system
 // gives the job three, and it uses them to 0.96.
