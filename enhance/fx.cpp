@@ -2527,7 +2527,12 @@ static void wait_unit(int m) {
     for (int r = std::max(0, m - 1); r <= std::min(pp.ah - 1, m + 2); r++) wait_made(ao_made[r]);
 }
 
-// Colour units a run: see color_part.
+// The colour pass's units (each of f picture rows with light, else one),
+// and the units a run: see color_part.
+static int color_units(void) {
+  const int c = pp.light ? pp.f : 1;
+  return (pp.h + c - 1) / c;
+}
 static int color_run(void) {
   const int c = pp.light ? pp.f : 1;
   return c == 1 ? 8 : pp.snow ? 16 / c : 1;
@@ -2557,7 +2562,7 @@ static void color_part(int part, int nparts) {
   sp.fzs = pp.fzs;
   sp.fogt = fogt;
   memcpy(sp.fogc, fogc, sizeof sp.fogc);
-  const int c = pp.light ? pp.f : 1, nm = (pp.h + c - 1) / c;
+  const int nm = color_units();
   // Units of one picture row go eight at a time, for the same reason as
   // the grid rows; with snow, taller units go sixteen picture rows at a
   // time, so that a participant's sparkle window runs on from one unit to
@@ -2681,11 +2686,8 @@ void fx_post(u32 *pic, const u16 *vram, int s, int x, int y, int w, int h) {
   }
   // A generation of 0 would match rows never made.
   if (++post_gen == 0) post_gen = 1;
-  {
-    const int c = light ? pp.f : 1, nm = (h + c - 1) / c, run = color_run();
-    split_init(ao_split, light ? (pp.ah + AO_RUN - 1) / AO_RUN : 0, pool_nthreads);
-    split_init(color_split, (nm + run - 1) / run, pool_nthreads);
-  }
+  split_init(ao_split, light ? (pp.ah + AO_RUN - 1) / AO_RUN : 0, pool_nthreads);
+  split_init(color_split, (color_units() + color_run() - 1) / color_run(), pool_nthreads);
   gpu_parallel_shared(post_part, nullptr);
   if (live) {
     if (pp.keep) {
