@@ -322,8 +322,11 @@ struct PmdKind {
   const char *name;
   u32 rec, vtx, pkt, len, nverts;
 };
-const PmdKind PMD_KINDS[] = {{"pmd_sort_g3", 80, 56, 28, 6, 3}, {"pmd_sort_ft3", 88, 64, 32, 7, 3},
-                             {"pmd_sort_ft4", 112, 80, 40, 9, 4}};
+const PmdKind PMD_KINDS[] = {{"pmd_sort_g3", 80, 56, 28, 6, 3},
+                             {"pmd_sort_ft3", 88, 64, 32, 7, 3},
+                             {"pmd_sort_ft4", 112, 80, 40, 9, 4},
+                             {"pmd_sort_gt3", 104, 80, 40, 9, 3},
+                             {"pmd_sort_gt4", 136, 104, 52, 12, 4}};
 constexpr u32 BLOCK = 0x80135000u;
 
 class Pmd : public Sort {
@@ -348,9 +351,7 @@ class Pmd : public Sort {
 };
 
 TEST_F(Pmd, CountsBuffersAndChainOrder) {
-  const PmdKind kinds[] = {PMD_KINDS[0], PMD_KINDS[1], PMD_KINDS[2], {"pmd_sort_gt3", 104, 80, 40, 9, 3},
-                           {"pmd_sort_gt4", 136, 104, 52, 12, 4}};
-  for (const PmdKind &k : kinds) {
+  for (const PmdKind &k : PMD_KINDS) {
     SetUp();
     SCOPED_TRACE(k.name);
     block(k, 0, {{0, 1, 2, 3}, {0, 1, 2, 3}});  // N = 0 still sorts one
@@ -376,8 +377,6 @@ TEST_F(Pmd, CountsBuffersAndChainOrder) {
 // the entry at depth 1000 pointing to it.
 TEST_F(Pmd, EveryByteOfThePacket) {
   constexpr u32 C = 0xCCCCCCCCu, E = OT + 4 * 62, REC = BLOCK + 4;
-  const PmdKind kinds[] = {PMD_KINDS[0], PMD_KINDS[1], PMD_KINDS[2], {"pmd_sort_gt3", 104, 80, 40, 9, 3},
-                           {"pmd_sort_gt4", 136, 104, 52, 12, 4}};
   const std::vector<u32> want[] = {
       {0x061340FC, C, 0xFFF3FFF3, C, 0xFFF3000C, C, 0x000CFFF3},
       {0x071340FC, C, 0xFFF3FFF3, C, 0xFFF3000C, C, 0x000CFFF3, C},
@@ -386,7 +385,7 @@ TEST_F(Pmd, EveryByteOfThePacket) {
       {0x0C1340FC, C, 0xFFF3FFF3, C, C, 0xFFF3000C, C, C, 0x000CFFF3, C, C, 0x000C000C, C},
   };
   for (u32 i = 0; i < 5; i++) {
-    const PmdKind &k = kinds[i];
+    const PmdKind &k = PMD_KINDS[i];
     SetUp();
     SCOPED_TRACE(k.name);
     block(k, 1, {{0, 1, 2, 3}});
@@ -413,8 +412,8 @@ TEST_F(Pmd, EachRecordOfABlockWhole) {
       {PMD_KINDS[0], {8, 16, 24}},
       {PMD_KINDS[1], {8, 16, 24}},
       {PMD_KINDS[2], {8, 16, 24, 32}},
-      {{"pmd_sort_gt3", 104, 80, 40, 9, 3}, {8, 20, 32}},
-      {{"pmd_sort_gt4", 136, 104, 52, 12, 4}, {8, 20, 32, 44}},
+      {PMD_KINDS[3], {8, 20, 32}},
+      {PMD_KINDS[4], {8, 20, 32, 44}},
   };
   // Corners of the square at depth 1000: x and y of -50 project to -13, of 50 to 12.
   auto screen = [](int v) {
@@ -495,11 +494,9 @@ TEST_F(Pmd, BackFacesDegenerateFacesAndOverflow) {
       {1, {0, 2, 1}, 0x80000000u, true},
       {1, {0, 1, 1}, 2, false},
   };
-  const PmdKind kinds[] = {PMD_KINDS[0], PMD_KINDS[1], PMD_KINDS[2], {"pmd_sort_gt3", 104, 80, 40, 9, 3},
-                           {"pmd_sort_gt4", 136, 104, 52, 12, 4}};
   for (const Case &c : cases) {
     SetUp();
-    const PmdKind &k = kinds[c.kind];
+    const PmdKind &k = PMD_KINDS[c.kind];
     SCOPED_TRACE(testing::Message() << k.name << " keep " << c.keep << " verts " << c.verts[0] << c.verts[1] << c.verts[2]);
     std::vector<int> v = c.verts;
     if (v.size() < 4) v.push_back(3);
@@ -515,9 +512,7 @@ TEST_F(Pmd, BackFacesDegenerateFacesAndOverflow) {
 // vertex registers hold what was loaded last: for triangles the 24 bytes one
 // record past the block, for quadrilaterals the dropped face's first three.
 TEST_F(Pmd, GteLeftAsTheLastFaceLeavesIt) {
-  const PmdKind kinds[] = {PMD_KINDS[0], PMD_KINDS[1], PMD_KINDS[2], {"pmd_sort_gt3", 104, 80, 40, 9, 3},
-                           {"pmd_sort_gt4", 136, 104, 52, 12, 4}};
-  for (const PmdKind &k : kinds) {
+  for (const PmdKind &k : PMD_KINDS) {
     SetUp();
     SCOPED_TRACE(k.name);
     block(k, 2, {{0, 1, 2, 3}, {0, 2, 1, 3}});
