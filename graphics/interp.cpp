@@ -508,6 +508,20 @@ static void bg_bands(int part, int nparts) {
   }
 }
 
+// Whether the list's first record, a fill, covers every pixel the background
+// would be laid on: each of its rows is then filled before anything is
+// drawn over it or blended with it, and laying it would be lost work. The
+// pictures of the last frame as it was drawn keep its clear.
+static bool bg_filled(const GpuPrim *list, int n) {
+  if (n == 0 || list[0].kind != PRIM_FILL || bg.w <= 0) return false;
+  const GpuPrim &f = list[0];
+  if (f.w <= 0 || f.h <= 0) return false;
+  const int fw = f.w < VRAM_W ? f.w : VRAM_W, fh = f.h < VRAM_H ? f.h : VRAM_H;
+  // The fill's columns and rows wrap as the background's do.
+  const int dx = (bg.rec->org_x - f.v[0].x) & (VRAM_W - 1), dy = (bg.rec->org_y - f.v[0].y) & (VRAM_H - 1);
+  return (fw == VRAM_W || dx + bg.w <= fw) && (fh == VRAM_H || dy + bg.h <= fh);
+}
+
 int gpu_interp_render(double t, int *x, int *y) {
   PipeLock g;
   if (interp_last < 0) return 0;
@@ -640,7 +654,7 @@ int gpu_interp_render(double t, int *x, int *y) {
     gpu_perf[6] += n;
   }
   gpu_tex_src = L->vram;
-  hv_run_before = n ? bg_bands : nullptr;
+  hv_run_before = n && !bg_filled(interp_list, n) ? bg_bands : nullptr;
   gpu_render_list(interp_list, n, gpu_ivram);
   hv_run_before = nullptr;
   gpu_tex_src = gpu_vram;

@@ -276,6 +276,51 @@ TEST(InBetweenRender, BackgroundIsTheSnapshotStraightOrWrapping) {
   }
 }
 
+TEST(InBetweenRender, BackgroundShowsWhereTheFirstFillDoesNotReach) {
+  // A frame whose first record is a fill: where the fill covers the whole
+  // display, every pixel is the fill's; where it stops a row or 16 columns
+  // short, or starts past the display's first column, the rest is the
+  // snapshot, straight or wrapping at column 1023 and row 511, never what
+  // the picture before left.
+  struct Case {
+    int s, ox, oy, fx, fy, fw, fh;
+  };
+  const u16 fill = 0x40 >> 3 | (0x30 >> 3) << 5 | (0x20 >> 3) << 10;
+  for (Case c : {Case{2, 16, 0, 16, 0, 320, 240}, Case{2, 16, 0, 16, 0, 320, 239}, Case{3, 8, 20, 0, 16, 336, 244},
+                 Case{3, 8, 20, 0, 16, 320, 244}, Case{4, 900, 300, 896, 300, 336, 240},
+                 Case{4, 900, 300, 896, 301, 336, 240}, Case{4, 900, 300, 912, 300, 336, 240},
+                 Case{2, 600, 100, 0, 0, 1023, 511}}) {
+    fresh(c.s);
+    for (int i = 0; i < VRAM_W * VRAM_H; i++) gpu_vram[i] = (u16)(i * 2654435761u >> 17) | 1;
+    gp0({0xE3000000u, 0xE4000000u | 511u << 10 | 1023u, 0xE5000000u});
+    gp0({0x02203040u, (u32)c.fy << 16 | (u32)c.fx, (u32)c.fh << 16 | (u32)c.fw});
+    gpu_gp1(0x05000000 | (u32)c.oy << 10 | (u32)c.ox);
+    const u16 *snap = interp_recs[interp_last].vram;
+    int x, y;
+    ASSERT_EQ(gpu_interp_render(1, &x, &y), 1);
+    ASSERT_EQ(interp_list_n, 1);
+    // What an earlier picture left: it must not show through.
+    memset(gpu_ivram, 0, (size_t)VRAM_W * c.s * VRAM_H * c.s * sizeof(u16));
+    ASSERT_EQ(gpu_interp_render(1, &x, &y), 1);
+    const int fw = (c.fw + 15) & ~15;  // as the command rounds it: 1023 is all 1024 columns
+    long bad = 0, filled = 0;
+    for (int r = 0; r < 240; r++)
+      for (int col = 0; col < 320; col++) {
+        const int nx = (c.ox + col) & 1023, ny = (c.oy + r) & 511;
+        const bool in = ((nx - c.fx) & 1023) < fw && ((ny - c.fy) & 511) < c.fh;
+        filled += in;
+        const u16 want = in ? fill : snap[ny * VRAM_W + nx];
+        for (int k = 0; k < c.s * c.s; k++) {
+          const int hx = nx * c.s + k % c.s, hy = ny * c.s + k / c.s;
+          bad += gpu_ivram[(size_t)hy * VRAM_W * c.s + hx] != want;
+        }
+      }
+    EXPECT_EQ(bad, 0) << "x" << c.s << " display at " << c.ox << "," << c.oy << ", fill at " << c.fx << "," << c.fy
+                      << " " << c.fw << "x" << c.fh;
+    EXPECT_GT(filled, 0);
+  }
+}
+
 TEST(FrameRecords, DrawingOrLoadingIntoTheShownPictureInvalidatesIt) {
   fresh(2);
   u32 field, period;
