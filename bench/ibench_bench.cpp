@@ -1691,6 +1691,70 @@
 // Left: on a quiet machine the job is at 0.89 of four processes of its own
 // (0.95 wanted) and waits little; with two processors taken, this system
 // gives the job three, and it uses them to 0.96.
+// Thirty-eighth round (e9cbec8ab7e9aff8 at 50 fields in every run below;
+// the machine quiet again, but faster than the last round: one participant
+// 17.6-20.9 ms). Where the quiet job's time goes, picture by picture in one
+// process (BENCH_IB_MIX=1 with 1, 2, 3 and 4 participants, x4 every effect,
+// processors 10-14), as the time each job's participants spent in its
+// parts, summed, two processes:
+//   drawing    10.96 -> 11.53, 12.11, 12.48 ms; 10.57 -> 11.92, 12.23, 12.81
+//   background  0.38 ->  0.41,  0.47,  0.52;     0.42 ->  0.52,  0.52,  0.59
+//   post        4.52 ->  4.60,  4.70,  4.78;     4.08 ->  4.91,  4.78,  5.15
+//   speed       3.94 ->  4.06,  4.24,  4.40;     3.71 ->  4.24,  4.23,  4.42
+// The participants barely wait (the parts kept 3.9 of the 4 busy over each
+// job), but the work itself grows with the threads that do it at once: at
+// 4, 5-21 % for the drawing and 35-40 % for the background, which is only
+// memory traffic. What it is not, each picture by picture against 1
+// participant in the same processes:
+//   the parts: the drawing's 32 parts one after another on one thread take
+//     what its one part does (10.04, 9.98, 10.79 against 10.11, 10.60,
+//     10.85 ms), and on four threads 11.9-12.7
+//   reading rows other participants made: the post pass on the caller
+//     alone, over rows four participants drew and converted, 3.96 ms
+//     against 4.07
+//   the triangles' set-ups made once and read by every part: each part
+//     making its own, 4 against 1 gave 3.08-3.26x against 3.34-3.38x
+//   the system: no page fault, two or three migrations and a few hundred
+//     switches a process (perf stat; this virtual machine has no hardware
+//     counters)
+//   pictures made at the same moments: the ceiling's four processes held
+//     to start each picture together (a barrier in shared memory) gave
+//     3.84-3.95x one participant, against 3.97-3.98x free
+// What does count: which thread draws which rows. Each participant drawing
+// the same 8 of the 32 parts every picture (the rows left in its caches by
+// the picture before) grew the drawing's work at 4 by 9 % (8.5, 9.7, 9.2)
+// instead of 15 % (16.4, 11.7, 15.3), in the same processes.
+// Tried, each alternated with the build before it one process a round
+// (BENCH_IB_CEIL=1 BENCH_IB_BUSY=2, 50 fields, 1 and 4 participants; paired
+// medians and geometric means of the build over the one before, and how
+// many of the pairs it was faster in):
+//   those parts dealt: each participant (its place in the pool, the same
+//     thread every picture) takes its own 8 parts longest first, then the
+//     shortest (or the longest) left of the participant with the most;
+//     first set quiet 0.98 / 0.98 (6 of 10), busy 0.98 / 0.99 (6), a third
+//     set 1.01 / 1.02 (4 of 10) and 0.99 / 1.01 (5); the post pass's
+//     ranges given the same way, a second set of 7, within 2 % either way.
+//     the drawing's own work shrinks, the pictures gain nothing past the
+//     noise; left out
+//   the slide made on the caller while the workers lay the background, as
+//     the first of one job before the drawing: the background's stage 0.15
+//     -> 0.08 ms, but the drawing 1.20 -> 1.26 (its rows were no longer in
+//     the cache) and the slide 0.17 -> 0.18; 20 pairs, quiet 1.00 / 0.98
+//     (13 of 20), busy 1.02 / 1.03 (8 of 20); left out
+// Changed: no background is laid under a first fill that covers it all
+// (the pictures of the last frame as it was drawn keep its clear: 75 of 144
+// in this bench), the same 24 checksums of 10 fields. Instructions inside
+// grab_at at 1 participant (callgrind, 10 fields) 5,710,465,202 ->
+// 5,695,521,362 (-0.26 %: the background is little work and much memory).
+// Against main's build, 10 pairs: the background's stage at 4 0.118 ->
+// 0.052 ms quiet, 0.111 -> 0.051 busy (faster in all 10), the drawing 1.05
+// -> 1.10 (the fill now takes the rows into the cache); at 1 participant
+// the background 0.37 -> 0.17 ms and the picture faster in 9 of 10
+// (paired median 0.96); at 4 quiet 0.97 / 0.98 (6 of 10), busy 0.97 / 1.00
+// (6). Job / ceiling 0.82 -> 0.83 and busy / quiet 0.76 -> 0.74 in that
+// set; over the round's sets, main's job / ceiling 0.82-0.88.
+// Left: four threads on one picture slow one another by up to a fifth
+// where four processes on four pictures do not, and the job waits little.
 #include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
