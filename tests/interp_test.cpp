@@ -279,9 +279,9 @@ TEST(InBetweenRender, BackgroundIsTheSnapshotStraightOrWrapping) {
 TEST(InBetweenRender, BackgroundShowsWhereTheFirstFillDoesNotReach) {
   // A frame whose first record is a fill: where the fill covers the whole
   // display, every pixel is the fill's; where it stops a row or 16 columns
-  // short, or starts past the display's first column, the rest is the
-  // snapshot, straight or wrapping at column 1023 and row 511, never what
-  // the picture before left.
+  // short, or starts past the display's first row or column, the rest is
+  // the snapshot, straight or wrapping at column 1023 and row 511, never
+  // what the picture before left.
   struct Case {
     int s, ox, oy, fx, fy, fw, fh;
   };
