@@ -1701,11 +1701,11 @@
 //   background  0.38 ->  0.41,  0.47,  0.52;     0.42 ->  0.52,  0.52,  0.59
 //   post        4.52 ->  4.60,  4.70,  4.78;     4.08 ->  4.91,  4.78,  5.15
 //   speed       3.94 ->  4.06,  4.24,  4.40;     3.71 ->  4.24,  4.23,  4.42
-// The participants barely wait (the parts kept 3.9 of the 4 busy over each
-// job), but the work itself grows with the threads that do it at once: at
-// 4, 5-21 % for the drawing and 35-40 % for the background, which is only
-// memory traffic. What it is not, each picture by picture against 1
-// participant in the same processes:
+// The participants barely wait (the parts kept 3.7-3.9 of the 4 busy over
+// the drawing, post and speed jobs), but the work itself grows with the
+// threads that do it at once: at 4, 5-21 % for the drawing and 35-40 % for
+// the background, which is only memory traffic. What it is not, each
+// picture by picture against 1 participant in the same processes:
 //   the parts: the drawing's 32 parts one after another on one thread take
 //     what its one part does (10.04, 9.98, 10.79 against 10.11, 10.60,
 //     10.85 ms), and on four threads 11.9-12.7
