@@ -1755,6 +1755,53 @@
 // set; over the round's sets, main's job / ceiling 0.82-0.88.
 // Left: four threads on one picture slow one another by up to a fifth
 // where four processes on four pictures do not, and the job waits little.
+// Thirty-ninth round (nothing changed in the program; e9cbec8ab7e9aff8 at
+// 50 fields in every run below, and each trial's 24 checksums of 10 fields
+// main's). The machine quiet but slower than last round (one participant
+// 22-25 ms); main's build alternated with each trial one process a round
+// as before (BENCH_IB_CEIL=1 BENCH_IB_BUSY=2, 50 fields, 1 and 4
+// participants, processors 10-14), three sets, main's figures (mean of the
+// set's processes): job / ceiling 0.89, 0.93, 0.88; busy / quiet 0.75,
+// 0.73, 0.74; worst / mean quiet 1.47, 1.44, 1.45. Each stage's time over
+// its share of the ceiling (first set): prep 3.9 (it runs on the caller
+// alone), drawing 1.19, snow 1.01, conversion 0.91, post 1.10, speed 1.15.
+// The machine: a cache line handed between two of its processors and back
+// (two threads pinned, 20,000 round trips a pair, all 105 pairs, three
+// runs a few seconds apart) takes 39-46 ns one way on the best pair,
+// 143-184 at the tenth percentile, 228-341 at the median, 488-501 at the
+// ninetieth; the fast pairs are not the same from one run to the next
+// (12-13 58 ns then 240, 9-10 53 then 256): the host moves the virtual
+// processors about.
+// Tried, each trial's rows kept by one thread through every pass (the
+// picture's rows the same participant draws, the post pass's grid and
+// colour runs and the speed pass's runs by its place in the pool, a
+// participant with none of its own left taking the others' from the back),
+// quiet and busy at 4, paired medians of the trial over main's (faster in):
+//   the drawing's parts dealt in stretches of rows, a quarter of the
+//     picture each: 10 pairs 1.02 (4 of 10), 1.05 (4); post 0.98, speed
+//     0.97, conversion 0.93, but the drawing 1.18 (faster in none)
+//   the same with the stretches cut by the parts' times in the picture
+//     before, so each participant's own parts cost alike: 8 pairs 1.01 (2
+//     of 8), 0.99 (6); the drawing 1.15 (faster in none), post 0.95, speed
+//     0.97, conversion 0.89
+//   the drawing as main's, the post and speed passes' runs by thread: 8
+//     pairs 1.00 (4 of 8), 1.01 (4); every stage within 2 %.
+// The rows kept with their thread give the later passes 2-5 %, but only
+// with the drawing cut in stretches too, and the drawing so cut loses more;
+// left out.
+// The prep, timed by pieces on the caller at 4 participants: the vertex
+// lookups 0.04-0.05 ms a picture, then, on the 67 of 144 pictures that
+// slide, the motion map 0.11-0.16 and the motion grid 0.08-0.09, and the
+// slide itself about 0.09; the grid's fill looking only at the cells next
+// to those just filled (the same sums) took the grid 0.075 and 0.091 ->
+// 0.066 and 0.078 ms at 1 participant: its time is the vertices' lookups,
+// not the fill; left out. The serial work before
+// and between the jobs besides the prep is 0.06 ms a picture.
+// With two processors taken, three participants (three processes of three
+// rounds, counts 1, 3 and 4, BENCH_IB_BUSY=2) run at 0.79, 0.83 and 0.76 of
+// the quiet speed at 4, four at 0.73, 0.73 and 0.74; three participants
+// quiet run at 0.79-0.81 of four. What three processors can give the job
+// is below 0.85 of its quiet speed at 4, whatever the count.
 #include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
