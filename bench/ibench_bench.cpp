@@ -1772,6 +1772,27 @@
 // ninetieth; the fast pairs are not the same from one run to the next
 // (12-13 58 ns then 240, 9-10 53 then 256): the host moves the virtual
 // processors about.
+// What that costs three passes over one picture (a probe of the machine
+// alone, nothing of the program: a depth, a code and a colour plane of
+// 1280 x 960 words, a pass writing all three, one reading them with the
+// depth 160 rows below, one blending the colour with the row 480 below;
+// four threads on processors 10-14, 300 pictures a run, the range of 2 to
+// 15 runs, ms a picture):
+//   four threads, each its own picture: 1.13-1.60
+//   one picture, each thread its own bands and reading only them: 1.15-1.65
+//   one picture, each thread its own bands, reading the rows the others
+//     wrote: 3.17-4.20 (bands from a counter each pass: 2.61-3.16)
+//   the same with the first pass's stores streamed to memory: 1.33-1.56
+//     (plain stores, in the same runs: 2.61-3.14); the written lines flushed
+//     after each band instead (clflushopt or clwb): 3.42-3.73; two or three
+//     sets of planes taking turns: 3.01-3.37
+// So on this machine a line one processor wrote costs another far more to
+// read than memory does, unless it was streamed there. In the program the
+// rows that stores fill whole are the conversion's and the speed pass's
+// half copy: both streamed, 4 pairs (one process each, 4 participants),
+// the conversion 0.165 -> 0.141 ms, the speed pass 1.140 -> 1.158, the
+// pictures 5.62 -> 5.62; the drawing, the colour pass and the blur write
+// pixels among others' and over them, where streaming cannot go; left out.
 // Tried, each trial's rows kept by one thread through every pass (the
 // picture's rows the same participant draws, the post pass's grid and
 // colour runs and the speed pass's runs by its place in the pool, a
