@@ -1760,9 +1760,10 @@
 // main's). The machine quiet but slower than last round (one participant
 // 22-25 ms); main's build alternated with each trial one process a round
 // as before (BENCH_IB_CEIL=1 BENCH_IB_BUSY=2, 50 fields, 1 and 4
-// participants, processors 10-14), three sets, main's figures (mean of the
-// set's processes): job / ceiling 0.89, 0.93, 0.88; busy / quiet 0.75,
-// 0.73, 0.74; worst / mean quiet 1.47, 1.44, 1.45. Each stage's time over
+// participants, processors 10-14), five sets, main's figures (mean of the
+// set's processes): job / ceiling 0.89, 0.93, 0.88, 0.91, 0.90; busy /
+// quiet 0.75, 0.73, 0.74, 0.74, 0.73; worst / mean quiet 1.47, 1.44, 1.45,
+// 1.50, 1.48. Each stage's time over
 // its share of the ceiling (first set): prep 3.9 (it runs on the caller
 // alone), drawing 1.19, snow 1.01, conversion 0.91, post 1.10, speed 1.15.
 // The machine: a cache line handed between two of its processors and back
@@ -1807,9 +1808,14 @@
 //     0.97, conversion 0.89
 //   the drawing as main's, the post and speed passes' runs by thread: 8
 //     pairs 1.00 (4 of 8), 1.01 (4); every stage within 2 %.
-// The rows kept with their thread give the later passes 2-5 %, but only
-// with the drawing cut in stretches too, and the drawing so cut loses more;
-// left out.
+//   the drawing as main's, each of the post pass's colour runs and the
+//     speed pass's runs taken first by the participant that drew its first
+//     row in this picture (the colour and the copy read those rows): two
+//     sets, 8 pairs 0.98 (5 of 8), 1.04 (3) and 11 pairs 1.00 (5 of 11),
+//     0.99 (6); the speed pass 0.96 and 0.97, the post pass 0.99 and 1.01
+// The rows kept with their thread give the later passes 2-5 %, the
+// pictures no more than the machine's swings; the drawing cut in stretches
+// loses more than that; left out.
 // The prep, timed by pieces on the caller at 4 participants: the vertex
 // lookups 0.04-0.05 ms a picture, then, on the 67 of 144 pictures that
 // slide, the motion map 0.11-0.16 and the motion grid 0.08-0.09, and the
