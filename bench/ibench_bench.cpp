@@ -1763,9 +1763,9 @@
 // participants, processors 10-14), five sets, main's figures (mean of the
 // set's processes): job / ceiling 0.89, 0.93, 0.88, 0.91, 0.90; busy /
 // quiet 0.75, 0.73, 0.74, 0.74, 0.73; worst / mean quiet 1.47, 1.44, 1.45,
-// 1.50, 1.48. Each stage's time over
-// its share of the ceiling (first set): prep 3.9 (it runs on the caller
-// alone), drawing 1.19, snow 1.01, conversion 0.91, post 1.10, speed 1.15.
+// 1.50, 1.48. Each stage's time over its share of the ceiling (first
+// set): prep 3.9 (it runs on the caller alone), drawing 1.19, snow 1.01,
+// conversion 0.91, post 1.10, speed 1.15.
 // The machine: a cache line handed between two of its processors and back
 // (two threads pinned, 20,000 round trips a pair, all 105 pairs, three
 // runs a few seconds apart) takes 39-46 ns one way on the best pair,
@@ -1807,7 +1807,7 @@
 //     of 8), 0.99 (6); the drawing 1.15 (faster in none), post 0.95, speed
 //     0.97, conversion 0.89
 //   the drawing as main's, the post and speed passes' runs by thread: 8
-//     pairs 1.00 (4 of 8), 1.01 (4); every stage within 2 %.
+//     pairs 1.00 (4 of 8), 1.01 (4); every stage within 2 %
 //   the drawing as main's, each of the post pass's colour runs and the
 //     speed pass's runs taken first by the participant that drew its first
 //     row in this picture (the colour and the copy read those rows): two
@@ -1822,8 +1822,8 @@
 // slide itself about 0.09; the grid's fill looking only at the cells next
 // to those just filled (the same sums) took the grid 0.075 and 0.091 ->
 // 0.066 and 0.078 ms at 1 participant: its time is the vertices' lookups,
-// not the fill; left out. The serial work before
-// and between the jobs besides the prep is 0.06 ms a picture.
+// not the fill; left out. The serial work before and between the jobs
+// besides the prep is 0.06 ms a picture.
 // With two processors taken, three participants (three processes of three
 // rounds, counts 1, 3 and 4, BENCH_IB_BUSY=2) run at 0.79, 0.83 and 0.76 of
 // the quiet speed at 4, four at 0.73, 0.73 and 0.74; three participants
